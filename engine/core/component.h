@@ -1,0 +1,105 @@
+// Components: the parts of a scene object that the engine drives through their lifecycle.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+// Lifecycle, as the engine runs it:
+//   Awake       when the component is created on an active object (else when the object is first
+//               activated)
+//   OnEnable    each time it becomes enabled and active
+//   Start       once, at the start of the first frame in which it is enabled and active
+//   Update      once per frame, then waiting routines resume, then
+//   LateUpdate  once per frame
+//   OnDisable   each time it stops being enabled and active (also before destruction)
+//   OnDestroy   when it is destroyed (only when it had woken)
+//   OnApplicationPause(paused), OnApplicationQuit
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject* gameObject() const { return owner_; }
+  Transform* transform() const;
+  // Name of the owning object.
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool enabled);
+  bool isActiveAndEnabled() const { return enabledState_; }
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Waiting routines hosted on this component.
+  RoutineId StartRoutine(Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines();
+
+  // Message by method name with one string (how the Android part reaches the shell). Returns true
+  // when this component has a method of that name.
+  virtual bool ReceiveMessage(const std::string& method, const std::string& arg);
+
+  // The name the component type was registered under ("" when none).
+  std::string TypeName() const;
+
+ protected:
+  Component();
+  Component(const Component& o);
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+  // After a clone: handles that pointed into the original subtree can follow to the copies.
+  virtual void OnCloned(const CloneMap& /*map*/) {}
+  // Transforms and other passive parts take no frame calls.
+  virtual bool IsDriven() const { return true; }
+
+ private:
+  friend class World;
+  friend class GameObject;
+  using Cloner = std::unique_ptr<Component> (*)(const Component&);
+
+  GameObject* owner_ = nullptr;
+  Cloner cloner_ = nullptr;
+  bool enabled_ = true;
+  bool enabledState_ = false;  // OnEnable has run and OnDisable not since
+  bool awoken_ = false;
+  bool started_ = false;
+  bool destroying_ = false;
+  int slot_ = -1;  // index in the world's list of driven components
+};
+
+// Registry of component types by name, so scripts and templates can add components by name.
+class ComponentTypes {
+ public:
+  using Factory = std::function<Component*(GameObject*)>;
+  using Test = std::function<bool(const Component*)>;
+  template <class T>
+  static void Register(const std::string& name);
+  static bool Has(const std::string& name);
+  static Component* Add(GameObject* go, const std::string& name);
+  static bool Is(const Component* c, const std::string& name);
+  static std::string NameOf(const Component* c);
+
+ private:
+  static void RegisterImpl(const std::string& name, const std::type_info& type, Factory f, Test t);
+};
+
+}  // namespace engine

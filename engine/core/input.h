@@ -1,0 +1,51 @@
+// Keys and joystick buttons. Events are injected (by the executable's reader, by tests) and take
+// effect at the start of the next frame.
+#pragma once
+
+namespace engine {
+
+// Key codes as the game logic names them.
+namespace KeyCode {
+constexpr int None = 0;
+constexpr int Backspace = 8;
+constexpr int Tab = 9;
+constexpr int LineFeed = 10;
+constexpr int Return = 13;
+constexpr int Escape = 27;
+constexpr int Space = 32;
+constexpr int A = 97;
+constexpr int D = 100;
+constexpr int S = 115;
+constexpr int W = 119;
+constexpr int KeypadEnter = 271;
+constexpr int UpArrow = 273;
+constexpr int DownArrow = 274;
+constexpr int RightArrow = 275;
+constexpr int LeftArrow = 276;
+constexpr int Home = 278;
+constexpr int Menu = 319;
+constexpr int JoystickButton0 = 330;   // button 0 of any joystick
+constexpr int Joystick1Button0 = 350;
+constexpr int Joystick2Button0 = 370;  // button 0 of the second joystick
+}  // namespace KeyCode
+
+class Input {
+ public:
+  static bool GetKeyDown(int key);  // went down in this frame
+  static bool GetKey(int key);      // held
+  static bool GetKeyUp(int key);    // went up in this frame
+  static bool anyKeyDown();
+
+  // Thread-safe; applied at the start of the next frame.
+  static void InjectKeyDown(int key);
+  static void InjectKeyUp(int key);
+  // Down in the next frame and up in the frame after.
+  static void InjectKeyPress(int key);
+
+ private:
+  friend class Engine;
+  static void BeginFrame();
+  static void Reset();
+};
+
+}  // namespace engine

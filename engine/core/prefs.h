@@ -1,0 +1,22 @@
+// Preference store of integers by key, kept in "prefs.json" under the persistent data path.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class PlayerPrefs {
+ public:
+  static bool HasKey(const std::string& key);
+  static int GetInt(const std::string& key, int fallback = 0);
+  static void SetInt(const std::string& key, int value);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+  // Writes the store to its file.
+  static void Save();
+  // Forgets what is in memory; the next use reads the file again (a restart, for tests).
+  static void Reload();
+  static std::string FilePath();
+};
+
+}  // namespace engine

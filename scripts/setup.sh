@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs every package the build, the tests and the run need. Safe to run again.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  cmake ninja-build g++ clang lld libclang-rt-14-dev pkg-config
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # libraries
+  nlohmann-json3-dev libpcre2-dev nettle-dev libcurl4-openssl-dev libssl-dev
+  libboost1.81-dev libboost-system1.81-dev
+  liblua5.4-dev libzip-dev libfreetype-dev libsndfile1-dev libqrencode-dev
+  # the JVM the Android interop runs on, and the tools of the test peers
+  openjdk-17-jdk-headless libcpp-httplib-dev python3 python3-websockets openssl zip unzip
+  # fonts for text measuring
+  fonts-dejavu-core fonts-wqy-microhei
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
