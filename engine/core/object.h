@@ -27,7 +27,8 @@ class Object {
   bool alive() const { return life_->alive; }
   const std::shared_ptr<detail::Life>& life() const { return life_; }
 
-  // Destroys the object at the end of the current frame (game objects with their subtree).
+  // Destroys the object at the end of the current frame, or of the next one when called between
+  // frames (game objects with their subtree).
   static void Destroy(Object* obj);
   // Destroys the object now.
   static void DestroyImmediate(Object* obj);

@@ -124,10 +124,6 @@ void World::DestroyNow(Object* obj) {
 
 void World::DestroyLater(Object* obj) {
   if (!obj || !obj->alive()) return;
-  if (!inFrame) {
-    DestroyNow(obj);
-    return;
-  }
   pendingDestroy_.emplace_back(obj);
 }
 
