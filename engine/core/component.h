@@ -1,6 +1,7 @@
 // Components: the parts of a scene object that the engine drives through their lifecycle.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,14 +77,18 @@ class Component : public Object {
   friend class GameObject;
   using Cloner = std::unique_ptr<Component> (*)(const Component&);
 
+  // Which frame calls the component's type overrides; only those are called each frame.
+  enum Phase : uint8_t { kUpdate = 1, kLateUpdate = 2 };
   GameObject* owner_ = nullptr;
   Cloner cloner_ = nullptr;
+  uint8_t phases_ = 0;
   bool enabled_ = true;
   bool enabledState_ = false;  // OnEnable has run and OnDisable not since
   bool awoken_ = false;
   bool started_ = false;
   bool destroying_ = false;
-  int slot_ = -1;  // index in the world's list of driven components
+  int slotUpdate_ = -1;  // index in the world's lists of driven components
+  int slotLate_ = -1;
 };
 
 // Registry of component types by name, so scripts and templates can add components by name.

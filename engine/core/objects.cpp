@@ -34,7 +34,7 @@ Component* World::CloneComponent(const Component& c, GameObject* dst) {
     return nullptr;
   }
   std::unique_ptr<Component> copy = c.cloner_(c);
-  return dst->Attach(std::move(copy), c.cloner_);
+  return dst->Attach(std::move(copy), c.cloner_, c.phases_);
 }
 
 void World::CopyTransformKind(const Transform& src, GameObject* dst) {
@@ -120,10 +120,11 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
   return World::Get().NewObject(name, parent);
 }
 
-Component* GameObject::Attach(std::unique_ptr<Component> c, Component::Cloner cloner) {
+Component* GameObject::Attach(std::unique_ptr<Component> c, Component::Cloner cloner, uint8_t phases) {
   Component* raw = c.get();
   raw->owner_ = this;
   raw->cloner_ = cloner;
+  raw->phases_ = phases;
   components_.push_back(std::move(c));
   World::Get().OnAttached(raw);
   return raw;
