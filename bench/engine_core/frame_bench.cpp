@@ -8,10 +8,11 @@
 
 namespace {
 
+// Both sides make a real call per item (no inlining of the body into the loop).
 class Tick : public engine::Component {
  public:
   int n = 0;
-  void Update() override { benchmark::DoNotOptimize(++n); }
+  __attribute__((noinline)) void Update() override { benchmark::DoNotOptimize(++n); }
 };
 
 struct PlainBase {
@@ -20,7 +21,7 @@ struct PlainBase {
 };
 struct PlainTick : PlainBase {
   int n = 0;
-  void Update() override { benchmark::DoNotOptimize(++n); }
+  __attribute__((noinline)) void Update() override { benchmark::DoNotOptimize(++n); }
 };
 
 void BM_EngineFrame(benchmark::State& state) {
@@ -47,6 +48,6 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_EngineFrame)->Arg(10000);
+BENCHMARK(BM_EngineFrame)->Arg(0)->Arg(10000);
 BENCHMARK(BM_PlainVirtualLoop)->Arg(10000);
 BENCHMARK_MAIN();

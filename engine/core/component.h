@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -54,6 +56,11 @@ class Component : public Object {
   // The name the component type was registered under ("" when none).
   std::string TypeName() const;
 
+  // Components of one size class sit next to each other in memory, so that a frame walks them
+  // without a cache miss per component.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
+
  protected:
   Component();
   Component(const Component& o);
@@ -79,8 +86,16 @@ class Component : public Object {
 
   // Which frame calls the component's type overrides; only those are called each frame.
   enum Phase : uint8_t { kUpdate = 1, kLateUpdate = 2 };
+  // How to copy a component of a given dynamic type (kept per type, not per component, so that
+  // components stay small).
+  static Cloner ClonerOf(const Component& c);
+  static std::unordered_map<std::type_index, Cloner>& Cloners() {
+    static std::unordered_map<std::type_index, Cloner> cloners;
+    return cloners;
+  }
+  static void SetCloner(const Component& c, Cloner cloner);
+
   GameObject* owner_ = nullptr;
-  Cloner cloner_ = nullptr;
   uint8_t phases_ = 0;
   bool enabled_ = true;
   bool enabledState_ = false;  // OnEnable has run and OnDisable not since
