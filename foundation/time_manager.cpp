@@ -1,9 +1,11 @@
 #include "foundation/time_manager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/core/console.h"
@@ -38,13 +40,23 @@ int32_t RoundLeft(double left) {
   return static_cast<int32_t>(r);
 }
 
-std::string IdText(double id) { return std::to_string(static_cast<int64_t>(id)); }
+// Ids are the decimal text of a counter; only such a text can name a timer.
+std::string IdText(uint64_t id) { return std::to_string(id); }
+std::optional<uint64_t> IdNumber(const std::string& text) {
+  if (text.empty() || text.size() > 19 || text[0] == '0') return std::nullopt;
+  uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return v;
+}
 
 }  // namespace
 
 // One beat: its table, the field holding its base, when it runs and its unit in milliseconds.
-struct TimeManager::Beat {
-  TimeTable<EveryHandle> Tables::*table;
+struct TimeManager::BeatRule {
+  Beat table;
   double TimeManager::*base;
   bool (*due)(double elapsed);
   double unit;
@@ -88,7 +100,7 @@ void TimeManager::Init() {
   tables = std::make_shared<Tables>();
   delList.clear();
   delSet.clear();
-  addList.Clear();
+  addList.clear();
   timeId = 0;
   timeDifference = 0;
   lastTime = lastMillisecond = lastMinute = 0;
@@ -100,9 +112,10 @@ void TimeManager::Init() {
 
 std::string TimeManager::Add(TimeCtrlData data) {
   timeId += 1;
-  data.id = IdText(timeId);
+  auto number = static_cast<uint64_t>(timeId);
+  data.id = IdText(number);
   std::string id = data.id;
-  addList.Set(id, std::move(data));
+  addList.emplace_back(number, std::move(data));
   return id;
 }
 
@@ -208,24 +221,87 @@ std::string TimeManager::SetEveryMinuteByTime(EveryHandle everyHandle, double t)
 // ---------------------------------------------------------------- removal and reset
 
 void TimeManager::RemoveTime(const std::string& id) {
-  delList.push_back(id);
-  delSet.insert(id);
+  std::optional<uint64_t> number = IdNumber(id);
+  if (!number) return;  // "-1" and every other text that is not an id name no timer
+  delList.push_back(*number);
+  delSet.insert(*number);
 }
 
 void TimeManager::Clear() { Init(); }
 
-void TimeManager::RemoveEverywhere(const std::string& id) {
-  if (tables) {
-    Tables& tb = *tables;
-    tb.completeHandles.Remove(id);
-    tb.completeTimes.erase(id);
-    tb.everySecondHandles.Remove(id);
-    tb.everyMillisecondHandles.Remove(id);
-    tb.everyMinuteHandles.Remove(id);
-    tb.everyHandleTimesMax.erase(id);
-    tb.everyHandleTimes.erase(id);
+void TimeManager::RemoveEverywhere(uint64_t id) {
+  if (std::shared_ptr<Tables> tb = tables) tb->Remove(id);
+  // Pending registrations are sorted by id.
+  auto it = std::lower_bound(addList.begin(), addList.end(), id,
+                             [](const auto& entry, uint64_t key) { return entry.first < key; });
+  if (it != addList.end() && it->first == id) addList.erase(it);
+}
+
+// ---------------------------------------------------------------- the tables
+
+uint32_t TimeManager::Tables::Enter(uint64_t id) {
+  auto [it, added] = index.try_emplace(id, static_cast<uint32_t>(entries.size()));
+  if (added) {
+    entries.emplace_back();
+    entries.back().id = id;
   }
-  addList.Remove(id);
+  return it->second;
+}
+
+void TimeManager::Tables::SetComplete(Entry& e, uint32_t at, CompleteHandle fn) {
+  if (!e.completeHandle) {
+    completeOrder.push_back(at);
+    ++completeCount;
+  }
+  e.completeHandle = std::move(fn);
+}
+
+void TimeManager::Tables::SetEvery(Entry& e, uint32_t at, Beat beat, EveryHandle fn) {
+  if (e.everyTable != beat) {
+    if (e.everyTable != kNoBeat) --everyCount[e.everyTable];  // its old position is skipped from now on
+    everyOrder[beat].push_back(at);
+    ++everyCount[beat];
+    e.everyTable = beat;
+  }
+  e.everyHandle = std::move(fn);
+}
+
+void TimeManager::Tables::Remove(uint64_t id) {
+  auto it = index.find(id);
+  if (it == index.end()) return;
+  // The handlers are destroyed last, when the bookkeeping is done: what they hold may call back.
+  Entry gone = std::move(entries[it->second]);
+  entries[it->second] = Entry{};
+  entries[it->second].removed = true;
+  index.erase(it);
+  if (gone.completeHandle) --completeCount;
+  if (gone.everyTable != kNoBeat) --everyCount[gone.everyTable];
+  if (++holes > 64 && holes > index.size()) Compact();
+}
+
+// Drops the holes. Positions change, so this never runs while a pass walks the tables.
+void TimeManager::Tables::Compact() {
+  std::vector<uint32_t> moved(entries.size(), UINT32_MAX);
+  uint32_t out = 0;
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].removed) continue;
+    if (out != i) entries[out] = std::move(entries[i]);
+    moved[i] = out;
+    index[entries[out].id] = out;
+    ++out;
+  }
+  entries.resize(out);
+  holes = 0;
+  auto remap = [&](std::vector<uint32_t>& order, auto member) {
+    std::size_t kept = 0;
+    for (uint32_t at : order) {
+      uint32_t to = moved[at];
+      if (to != UINT32_MAX && member(entries[to])) order[kept++] = to;
+    }
+    order.resize(kept);
+  };
+  remap(completeOrder, [](const Entry& e) { return static_cast<bool>(e.completeHandle); });
+  for (int8_t b = 0; b < 3; ++b) remap(everyOrder[b], [b](const Entry& e) { return e.everyTable == b; });
 }
 
 // ---------------------------------------------------------------- clocks
@@ -285,46 +361,45 @@ void TimeManager::CheckAdd() {
   if (addList.empty()) return;
   InitIfNeeded();
   Tables& tb = *tables;
-  for (std::size_t i = 0; i < addList.slotCount(); ++i) {
-    auto& slot = addList.slot(i);
-    if (!slot.value) continue;
-    TimeCtrlData& d = *slot.value;
-    const std::string& id = slot.id;
+  tb.index.reserve(tb.index.size() + addList.size());
+  for (auto& [id, d] : addList) {
+    const uint32_t at = tb.Enter(id);
+    Entry& e = tb.entries[at];
     switch (d.type) {
       case TimeEventType::deadLine:
       case TimeEventType::countDown:
       case TimeEventType::countDownMs:
-        tb.completeHandles.Set(id, std::move(d.completeHandle));
-        tb.completeTimes.insert_or_assign(id, TimeDoubleData(d.deadLine));
+        tb.SetComplete(e, at, std::move(d.completeHandle));
+        e.completeTime = TimeDoubleData(d.deadLine);
         if (d.everyHandle) {
-          auto& every = d.type == TimeEventType::countDownMs ? tb.everyMillisecondHandles : tb.everySecondHandles;
-          every.Set(id, std::move(d.everyHandle));
+          tb.SetEvery(e, at, d.type == TimeEventType::countDownMs ? kMillisecondBeat : kSecondBeat,
+                      std::move(d.everyHandle));
         }
         break;
       case TimeEventType::sec:
       case TimeEventType::ms:
-      case TimeEventType::minute: {
-        auto& every = d.type == TimeEventType::sec  ? tb.everySecondHandles
-                      : d.type == TimeEventType::ms ? tb.everyMillisecondHandles
-                                                    : tb.everyMinuteHandles;
-        every.Set(id, std::move(d.everyHandle));
-        tb.everyHandleTimes.insert_or_assign(id, 0.0);
-        tb.everyHandleTimesMax.insert_or_assign(id, d.t);
+      case TimeEventType::minute:
+        tb.SetEvery(e, at,
+                    d.type == TimeEventType::sec  ? kSecondBeat
+                    : d.type == TimeEventType::ms ? kMillisecondBeat
+                                                  : kMinuteBeat,
+                    std::move(d.everyHandle));
+        e.everyHandleTimes = 0.0;
+        e.everyHandleTimesMax = d.t;
         break;
-      }
       default:
         break;
     }
   }
-  addList.Clear();
+  addList.clear();
 }
 
 void TimeManager::CheckDel() {
   if (delList.empty()) return;
-  std::vector<std::string> ids;
+  std::vector<uint64_t> ids;
   ids.swap(delList);
   delSet.clear();
-  for (const std::string& id : ids) RemoveEverywhere(id);
+  for (uint64_t id : ids) RemoveEverywhere(id);
 }
 
 void TimeManager::CheckTime() {
@@ -332,34 +407,36 @@ void TimeManager::CheckTime() {
   frameTime = ServerMs();
   localFrameTime = RealMs();
   CheckComplete(frameTime);
-  static const Beat kSecond{&Tables::everySecondHandles, &TimeManager::lastTime, SecondDue, 1000};
-  static const Beat kMs{&Tables::everyMillisecondHandles, &TimeManager::lastMillisecond, MsDue, 1};
-  static const Beat kMinute{&Tables::everyMinuteHandles, &TimeManager::lastMinute, MinuteDue, 60000};
+  static const BeatRule kSecond{kSecondBeat, &TimeManager::lastTime, SecondDue, 1000};
+  static const BeatRule kMs{kMillisecondBeat, &TimeManager::lastMillisecond, MsDue, 1};
+  static const BeatRule kMinute{kMinuteBeat, &TimeManager::lastMinute, MinuteDue, 60000};
   const double t = frameTime, lt = localFrameTime;
   CheckBeat(kSecond, t, lt);
   CheckBeat(kMs, t, lt);
   CheckBeat(kMinute, t, lt);
 }
 
+// The passes walk the entries they started with: they hold the tables, and nothing adds to or
+// compacts the tables while a pass runs (merges and removals happen between passes). A handler
+// that calls Clear replaces `tables` by new, empty ones; the pass then goes on over its own entries
+// but finds none of them in the new tables: no deadline, no period, no accumulation.
+
 void TimeManager::CheckComplete(double t) {
-  // The walk keeps the tables it started with alive; a Clear inside a callback replaces `tables`,
-  // and the lookups below then see the new, empty ones.
   std::shared_ptr<Tables> walked = tables;
-  if (!walked || walked->completeHandles.empty()) return;
+  if (!walked || walked->completeCount == 0) return;
   checkCompleteRemoveList.clear();
   const uint64_t startGeneration = generation;
-  TimeTable<CompleteHandle>& handles = walked->completeHandles;
-  const std::size_t n = handles.slotCount();
+  const std::size_t n = walked->completeOrder.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const auto& slot = handles.slot(i);
-    if (!slot.value) continue;
+    Entry& e = walked->entries[walked->completeOrder[i]];
+    if (!e.completeHandle) continue;  // left the table
+    if (generation != startGeneration) break;  // replaced tables hold no deadlines yet
     try {
-      if (Pending(slot.id)) continue;
-      auto due = tables->completeTimes.find(slot.id);
-      if (due == tables->completeTimes.end()) continue;
-      if (t > due->second.value) {
-        checkCompleteRemoveList.push_back(slot.id);
-        (*slot.value)();
+      if (Pending(e.id)) continue;
+      if (!e.completeTime) continue;
+      if (t > e.completeTime->value) {
+        checkCompleteRemoveList.push_back(e.id);
+        e.completeHandle();
       }
     } catch (...) {
       LogFailure();
@@ -368,27 +445,32 @@ void TimeManager::CheckComplete(double t) {
   // After a Clear (or DisposeClass) inside a callback the completed ids belong to tables that are
   // gone; ids given out since then may repeat them, and must not be removed in their place.
   if (generation != startGeneration) return;
-  for (const std::string& id : checkCompleteRemoveList) RemoveEverywhere(id);
+  for (uint64_t id : checkCompleteRemoveList) RemoveEverywhere(id);
 }
 
-void TimeManager::CheckBeat(const Beat& beat, double t, double lt) {
+void TimeManager::CheckBeat(const BeatRule& beat, double t, double lt) {
   std::shared_ptr<Tables> walked = tables;
-  if (!walked) return;
-  TimeTable<EveryHandle>& handles = (*walked).*beat.table;
-  if (handles.empty()) return;
+  if (!walked || walked->everyCount[beat.table] == 0) return;
   double& base = this->*beat.base;
   const double e = lt - base;
   if (!beat.due(e)) return;
   const double add = e / beat.unit;
-  const std::size_t n = handles.slotCount();
+  const uint64_t startGeneration = generation;
+  const std::vector<uint32_t>& order = walked->everyOrder[beat.table];
+  const std::size_t n = order.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const auto& slot = handles.slot(i);
-    if (!slot.value) continue;
-    if (Pending(slot.id)) continue;
+    Entry& entry = walked->entries[order[i]];
+    if (entry.everyTable != beat.table) continue;  // left the table
+    if (Pending(entry.id)) continue;
     try {
-      auto due = tables->completeTimes.find(slot.id);
-      double left = due == tables->completeTimes.end() ? 0 : (due->second.value - t) / beat.unit;
-      CheckEvery(slot.id, *slot.value, left, add);
+      if (generation == startGeneration) {
+        double left = entry.completeTime ? (entry.completeTime->value - t) / beat.unit : 0;
+        CheckEvery(entry, left, add);
+      } else if (add >= 1) {
+        // Cleared meanwhile: no deadline (0 left), no accumulation and the period 1. An
+        // accumulation below 1 is not kept: it would only leak into a later timer of the same id.
+        entry.everyHandle(0);
+      }
     } catch (...) {
       LogFailure();
     }
@@ -396,20 +478,14 @@ void TimeManager::CheckBeat(const Beat& beat, double t, double lt) {
   base = lt;
 }
 
-void TimeManager::CheckEvery(const std::string& id, const EveryHandle& handler, double left, double add) {
-  Tables& tb = *tables;
-  auto accIt = tb.everyHandleTimes.find(id);
-  double acc = accIt == tb.everyHandleTimes.end() ? 0 : accIt->second;
-  auto periodIt = tb.everyHandleTimesMax.find(id);
-  double period = periodIt == tb.everyHandleTimesMax.end() ? 1 : periodIt->second;
-  acc += add;
+void TimeManager::CheckEvery(Entry& e, double left, double add) {
+  double acc = e.everyHandleTimes.value_or(0) + add;
+  double period = e.everyHandleTimesMax.value_or(1);
   if (acc >= period) {
     // The next accumulation starts from 0; what went beyond the period is dropped.
-    if (accIt != tb.everyHandleTimes.end()) tb.everyHandleTimes.erase(accIt);
-    handler(RoundLeft(left));
-  } else if (accIt != tb.everyHandleTimes.end()) {
-    accIt->second = acc;
+    e.everyHandleTimes.reset();
+    e.everyHandle(RoundLeft(left));
   } else {
-    tb.everyHandleTimes.emplace(id, acc);
+    e.everyHandleTimes = acc;
   }
 }

@@ -13,12 +13,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
-#include "foundation/time_table.h"
 
 // Kinds of timer.
 struct TimeEventType {
@@ -124,16 +125,43 @@ class TimeManager {
   std::string GetAddTime(const std::string& timeStamp);
 
  private:
-  struct Tables {
-    TimeTable<CompleteHandle> completeHandles;
-    std::unordered_map<std::string, TimeDoubleData> completeTimes;
-    TimeTable<EveryHandle> everySecondHandles;
-    TimeTable<EveryHandle> everyMillisecondHandles;
-    TimeTable<EveryHandle> everyMinuteHandles;
-    std::unordered_map<std::string, double> everyHandleTimesMax;
-    std::unordered_map<std::string, double> everyHandleTimes;
+  // Which every-handler table an id is in.
+  enum Beat : int8_t { kNoBeat = -1, kSecondBeat = 0, kMillisecondBeat = 1, kMinuteBeat = 2 };
+
+  // What the tables hold for one id, side by side: its completion callback (completeHandles), its
+  // deadline (completeTimes), its every handler and the table that holds it (everySecondHandles,
+  // everyMillisecondHandles or everyMinuteHandles), its period (everyHandleTimesMax) and its
+  // accumulated beat time (everyHandleTimes). An empty member is an absent entry. Keeping them
+  // together lets a pass read a timer's state without a lookup per table.
+  struct Entry {
+    uint64_t id = 0;
+    CompleteHandle completeHandle;
+    std::optional<TimeDoubleData> completeTime;
+    EveryHandle everyHandle;
+    Beat everyTable = kNoBeat;
+    std::optional<double> everyHandleTimesMax;
+    std::optional<double> everyHandleTimes;
+    bool removed = false;  // a hole left by a removal, until the next compaction
   };
-  struct Beat;
+
+  // The seven tables. `entries` only grows between compactions (a removed id leaves a hole); the
+  // walk orders list entry positions in the order ids entered each walked table.
+  struct Tables {
+    std::vector<Entry> entries;
+    std::unordered_map<uint64_t, uint32_t> index;
+    std::vector<uint32_t> completeOrder;  // completeHandles
+    std::vector<uint32_t> everyOrder[3];  // the every-handler tables, by Beat
+    std::size_t completeCount = 0;
+    std::size_t everyCount[3] = {0, 0, 0};
+    std::size_t holes = 0;
+
+    uint32_t Enter(uint64_t id);  // the position of the id's entry, made when absent
+    void SetComplete(Entry& e, uint32_t at, CompleteHandle fn);
+    void SetEvery(Entry& e, uint32_t at, Beat beat, EveryHandle fn);
+    void Remove(uint64_t id);
+    void Compact();
+  };
+  struct BeatRule;
 
   static std::shared_ptr<TimeManager>& _instance();
 
@@ -144,26 +172,30 @@ class TimeManager {
   std::string Add(TimeCtrlData data);
   std::string AddOneShot(int32_t type, double deadLine, CompleteHandle completeHandle, EveryHandle everyHandle);
   std::string AddRepeating(int32_t type, EveryHandle everyHandle, double t);
-  bool Pending(const std::string& id) const { return !delSet.empty() && delSet.count(id) > 0; }
-  void RemoveEverywhere(const std::string& id);
+  bool Pending(uint64_t id) const { return !delSet.empty() && delSet.count(id) > 0; }
+  void RemoveEverywhere(uint64_t id);
 
   void OnUpdate();
   void CheckAdd();
   void CheckDel();
   void CheckTime();
   void CheckComplete(double t);
-  void CheckBeat(const Beat& beat, double t, double lt);
-  void CheckEvery(const std::string& id, const EveryHandle& handler, double left, double add);
+  void CheckBeat(const BeatRule& beat, double t, double lt);
+  void CheckEvery(Entry& e, double left, double add);
 
   double LocalMs() const;
   double ServerMs() const { return LocalMs() + timeDifference; }
   static double RealMs();
 
   std::shared_ptr<Tables> tables;  // absent until the first initialisation; replaced by each one
-  TimeTable<TimeCtrlData> addList;
-  std::vector<std::string> delList;
-  std::unordered_set<std::string> delSet;  // the ids of delList, for the passes' membership tests
-  std::vector<std::string> checkCompleteRemoveList;
+  // Pending registrations in the order they were made; their ids only grow, so the list stays
+  // sorted by id.
+  std::vector<std::pair<uint64_t, TimeCtrlData>> addList;
+  // Pending removals. Ids are kept as numbers: a text that is not the decimal form of an id we
+  // gave out cannot name a timer.
+  std::vector<uint64_t> delList;
+  std::unordered_set<uint64_t> delSet;  // the ids of delList, for the passes' membership tests
+  std::vector<uint64_t> checkCompleteRemoveList;
   double timeDifference = 0;
   double lastTime = 0, lastMillisecond = 0, lastMinute = 0;
   double timeId = 0;

@@ -263,9 +263,10 @@ TEST_F(TimeManagerTest, RemovalsSkipTimersInTheSameTickAndBeforeTheirMerge) {
   idB = TM().SetCountDown(0, Count(b), Record(bEvery));
   std::string idC = TM().SetCountDown(0, Count(c), Record(cEvery));
   TM().RemoveTime(idC);  // removed before it was ever merged
-  TM().SetCountDown(0, Count(d));
-  TM().RemoveTime("-1");    // names no timer
-  TM().RemoveTime("12345");  // names no timer
+  std::string idD = TM().SetCountDown(0, Count(d));
+  for (const std::string& other : {std::string("-1"), std::string("12345"), "0" + idD, " " + idD, idD + ".0", std::string()}) {
+    TM().RemoveTime(other);  // none of these names a timer
+  }
   Frame(1.0f);
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 0);
@@ -466,6 +467,7 @@ TEST_F(TimeManagerTest, APeriodOfZeroOrLessRunsOnEveryPassOfItsBeat) {
     int runs = 0;
     c.add(TM(), [&](int32_t) { ++runs; });
     for (int i = 0; i < 5; ++i) TickAfter(c.step);
+    TimeManager::Tick();  // no time passes: no pass, even for a period of 0
     EXPECT_EQ(runs, 5) << c.what;
   }
   // For contrast: a 1 ms period with quarter-millisecond frames needs five passes.
