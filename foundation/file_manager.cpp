@@ -143,8 +143,13 @@ bool Contains(const std::vector<std::string>& list, const std::string& s) {
   return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-void CopyListed(const std::string& orgPath, const std::string& tarPath,
-                const std::optional<std::vector<std::string>>& files) {
+// Folder copy: nothing when the source folder is missing; otherwise the target folder is made and
+// every listed file f goes to tarPath + (f with every occurrence of orgPath cut out).
+void CopyTree(const std::string& orgPath, const std::string& tarPath,
+              const std::function<std::optional<std::vector<std::string>>()>& list) {
+  if (!FileManager::IsDirectoryExists(orgPath)) return;
+  FileManager::CheckDirection(tarPath);
+  const auto files = list();
   if (!files) return;
   for (const std::string& f : *files) FileManager::CopyFile(f, tarPath + ReplaceAll(f, orgPath));
 }
@@ -381,23 +386,17 @@ void FileManager::MoveFolder(const std::string& orgPath, const std::string& tarP
 }
 
 void FileManager::CopyFolder(const std::string& orgPath, const std::string& tarPath) {
-  if (!IsDirectoryExists(orgPath)) return;
-  CheckDirection(tarPath);
-  CopyListed(orgPath, tarPath, GetAllFiles(orgPath, ""));
+  CopyTree(orgPath, tarPath, [&] { return GetAllFiles(orgPath, ""); });
 }
 
 void FileManager::CopyFolderByExName(const std::string& orgPath, const std::string& tarPath,
                                      const std::string& exName) {
-  if (!IsDirectoryExists(orgPath)) return;
-  CheckDirection(tarPath);
-  CopyListed(orgPath, tarPath, GetAllFiles(orgPath, exName));
+  CopyTree(orgPath, tarPath, [&] { return GetAllFiles(orgPath, exName); });
 }
 
 void FileManager::CopyFolderByExceptExName(const std::string& orgPath, const std::string& tarPath,
                                            const std::string& exName) {
-  if (!IsDirectoryExists(orgPath)) return;
-  CheckDirection(tarPath);
-  CopyListed(orgPath, tarPath, GetAllFilesExcept(orgPath, exName));
+  CopyTree(orgPath, tarPath, [&] { return GetAllFilesExcept(orgPath, exName); });
 }
 
 }  // namespace Tools

@@ -99,6 +99,8 @@ TEST(StringToolsRegex, BadPatternsAndBadTextFailCleanly) {
   } catch (const std::invalid_argument& e) {
     EXPECT_NE(std::string(e.what()).find("a{2,1}"), std::string::npos);
   }
+  // Runaway backtracking stops at the match limit with an error instead of hanging.
+  EXPECT_THROW(StringTools::GetFirstMatch(std::string(40, 'a') + "b", "(a|aa)+$"), std::runtime_error);
   // Broken UTF-8 in the text is searched, never fatal: the broken bytes just match nothing.
   const std::string broken = "ab\xFF\xFE" "cd";
   EXPECT_EQ(StringTools::GetAllMatchs(broken, "[a-z]+"), (Strings{"ab", "cd"}));
