@@ -132,9 +132,10 @@ class Iconv {
       char* dst = buf;
       size_t room = sizeof buf;
       size_t r = iconv(cd_, &src, &left, &dst, &room);
+      const int err = r == static_cast<size_t>(-1) ? errno : 0;
       out.append(buf, static_cast<size_t>(dst - buf));
       in = src;
-      if (r == static_cast<size_t>(-1) && errno != E2BIG) return errno;
+      if (err && err != E2BIG) return err;
     }
     char* dst = buf;
     size_t room = sizeof buf;
@@ -213,7 +214,7 @@ std::string TextEncoding::Encode(std::string_view utf8) const {
   std::string out;
   const char* in = wide.data();
   size_t left = wide.size();
-  while (cd.Run(in, left, out) != 0) {
+  while (cd.Run(in, left, out) != 0 && left >= 4) {
     const char* q = "?\0\0\0";
     size_t qleft = 4;
     cd.Run(q, qleft, out);
