@@ -825,8 +825,7 @@ int32_t StringTools::GetCharGBKCode(std::string_view text) {
 // ---------------------------------------------------------------------------------------------
 
 std::string StringTools::encryptKey() {
-  // The key text is four characters whose UTF-16LE bytes make the eight-byte DES key; a text of
-  // eight ASCII characters is taken as the eight key bytes themselves.
+  // The key text is four characters whose UTF-16LE bytes make the eight-byte DES key (and the IV).
   const std::string text = engine::Settings::Get("text_cipher_key");
   std::u16string units;
   try {
@@ -841,10 +840,7 @@ std::string StringTools::encryptKey() {
     }
     return key;
   }
-  if (text.size() == 8 && std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    return text;
-  }
-  throw std::runtime_error("the setting \"text_cipher_key\" must hold four characters or eight ASCII characters");
+  throw std::runtime_error("the setting \"text_cipher_key\" must hold four characters");
 }
 
 namespace {

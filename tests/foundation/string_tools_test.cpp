@@ -464,8 +464,8 @@ TEST_F(StringToolsCipher, KnownAnswersForAFourLetterKey) {
 }
 
 TEST_F(StringToolsCipher, SettingsFileKeyRoundTrips) {
-  // The shipped development key has eight ASCII characters: they are the key bytes themselves.
-  EXPECT_EQ(StringTools::Encrypt("中文 ok"), "WtwKtnjs1A0AJ00cjdgEGw==");
+  // The shipped development key "qvdk": key and IV 71 00 76 00 64 00 6b 00 (answer from openssl).
+  EXPECT_EQ(StringTools::Encrypt("中文 ok"), "OQvwCUTzdtsIeGZgjRqWjw==");
   std::string longText;
   for (int i = 0; i < 1000; ++i) longText += "字" + std::to_string(i);
   for (const std::string& text : {std::string(), std::string("a"), std::string("12345678"), std::string("emoji 😀 é"),
@@ -512,7 +512,7 @@ TEST_F(StringToolsCipher, DecryptRejectsBadInput) {
 }
 
 TEST_F(StringToolsCipher, KeySettingMustFitDes) {
-  for (const std::string key : {"abc", "toolong-key", "中文字符串五"}) {
+  for (const std::string key : {"abc", "toolong-key", "qvdevkey", "中文字符串五"}) {
     engine::Settings::Set("text_cipher_key", key);
     try {
       StringTools::Encrypt("x");
