@@ -113,7 +113,7 @@ std::string RepairUtf8(std::span<const uint8_t> bytes);
 // Decoding may make values from no bytes at all: null records of an empty group, and the empty entries
 // of a group of unknown tokens. A record count could ask for billions of those from four bytes, so one
 // message may make at most this many such values; more fails as asking for more memory than there is.
-inline constexpr size_t kMaxBytelessValues = size_t{1} << 20;
+inline constexpr size_t kMaxBytelessValues = size_t{1} << 16;
 
 // Error texts, shared by both byte orders.
 [[noreturn]] void ThrowMissingValue(const FormEntry& entry, size_t index, size_t count);
