@@ -37,7 +37,8 @@ class SocketValue {
   // A list: a group's records, or one record. Note that `SocketValueList{SocketValueList{...}}`
   // copies the inner list (C++ list-initialisation rule); write `SocketValueList{SocketValue(list)}`
   // for a list holding one list.
-  SocketValue(SocketValueList v) : v_(std::move(v)) {}
+  SocketValue(SocketValueList&& v) : v_(std::move(v)) {}
+  SocketValue(const SocketValueList& v) : v_(v) {}
   template <class T>
   SocketValue(T) = delete;
 
