@@ -29,12 +29,6 @@ std::string Number(T handle) {
   return std::to_string(reinterpret_cast<intptr_t>(handle));
 }
 
-template <class T>
-T Checked(JNIEnv* env, T value) {
-  AndroidJNI::CheckException(env);
-  return value;
-}
-
 VoVelMetaDatas EmptyResult() {
   VoVelMetaDatas r;
   r.isNull = true;
@@ -48,20 +42,20 @@ void NativeAlgorithmAPI::Init() {
   try {
     JNIEnv* env = AndroidJNI::Env();
     LocalRef<jclass> activityClass = AndroidJNI::FindClass(env, kActivityJni);
-    jfieldID instance = Checked(env, env->GetStaticFieldID(activityClass.get(), "instance",
+    jfieldID instance = AndroidJNI::Checked(env, env->GetStaticFieldID(activityClass.get(), "instance",
                                                            "Lcom/velmor/AI/lorvantiquel/OverrideVexaActivity;"));
-    LocalRef<jobject> local(env, Checked(env, env->GetStaticObjectField(activityClass.get(), instance)));
+    LocalRef<jobject> local(env, AndroidJNI::Checked(env, env->GetStaticObjectField(activityClass.get(), instance)));
     OverrideActivityRef = local ? env->NewGlobalRef(local.get()) : nullptr;
     Debug::Log("OverrideActivityRef: " + Number(local.get()) + "  " + Number(OverrideActivityRef));
-    GetVelMetaDatasJniRef = Checked(env, env->GetMethodID(activityClass.get(), "GetVelMetaDatasJni",
+    GetVelMetaDatasJniRef = AndroidJNI::Checked(env, env->GetMethodID(activityClass.get(), "GetVelMetaDatasJni",
                                                           "(I)Lcom/velmor/AI/lorvantiquel/OverrideVexaActivity$VelMetaDatas;"));
     Debug::Log("OverrideActivityRef: " + Number(GetVelMetaDatasJniRef));
-    CheckDLScheduleAndroidRef = Checked(env, env->GetMethodID(activityClass.get(), "CheckDLScheduleAndroid",
+    CheckDLScheduleAndroidRef = AndroidJNI::Checked(env, env->GetMethodID(activityClass.get(), "CheckDLScheduleAndroid",
                                                               "(I)Lcom/velmor/AI/lorvantiquel/OverrideVexaActivity$DLScheduleData;"));
     LocalRef<jclass> scheduleClass = AndroidJNI::FindClass(env, kScheduleJni);
-    DLScheduleData_totalSchedule_ref = Checked(env, env->GetFieldID(scheduleClass.get(), "totalSchedule", "I"));
-    DLScheduleData_curSchedule_ref = Checked(env, env->GetFieldID(scheduleClass.get(), "curSchedule", "I"));
-    DLScheduleData_state_ref = Checked(env, env->GetFieldID(scheduleClass.get(), "state", "I"));
+    DLScheduleData_totalSchedule_ref = AndroidJNI::Checked(env, env->GetFieldID(scheduleClass.get(), "totalSchedule", "I"));
+    DLScheduleData_curSchedule_ref = AndroidJNI::Checked(env, env->GetFieldID(scheduleClass.get(), "curSchedule", "I"));
+    DLScheduleData_state_ref = AndroidJNI::Checked(env, env->GetFieldID(scheduleClass.get(), "state", "I"));
   } catch (const std::exception& e) {
     native_bridge::LogFailure("Exception during Init", e.what());
   }
@@ -100,9 +94,9 @@ void NativeAlgorithmAPI::CheckDLSchedule(int type, int& totalSchedule, int& curS
     if (!DLScheduleData_totalSchedule_ref || !DLScheduleData_curSchedule_ref || !DLScheduleData_state_ref) {
       throw engine::AndroidJavaException("the fields of the progress record could not be looked up");
     }
-    totalSchedule = Checked(env, env->GetIntField(record.get(), DLScheduleData_totalSchedule_ref));
-    curSchedule = Checked(env, env->GetIntField(record.get(), DLScheduleData_curSchedule_ref));
-    state = Checked(env, env->GetIntField(record.get(), DLScheduleData_state_ref));
+    totalSchedule = AndroidJNI::Checked(env, env->GetIntField(record.get(), DLScheduleData_totalSchedule_ref));
+    curSchedule = AndroidJNI::Checked(env, env->GetIntField(record.get(), DLScheduleData_curSchedule_ref));
+    state = AndroidJNI::Checked(env, env->GetIntField(record.get(), DLScheduleData_state_ref));
   } catch (const std::exception& e) {
     native_bridge::LogFailure("Exception during CheckDLSchedule", e.what());
   }

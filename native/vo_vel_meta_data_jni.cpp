@@ -47,26 +47,16 @@ class GlobalRefGuard {
 };
 
 jfieldID Field(JNIEnv* env, jclass cls, const char* name, const char* sig) {
-  jfieldID f = env->GetFieldID(cls, name, sig);
-  AndroidJNI::CheckException(env);
-  return f;
+  return AndroidJNI::Checked(env, env->GetFieldID(cls, name, sig));
 }
 
 void Require(jfieldID id, const char* record) {
   if (!id) throw AndroidJavaException(std::string("the fields of the Java record ") + record + " could not be looked up");
 }
 
-bool ReadBool(JNIEnv* env, jobject obj, jfieldID f) {
-  bool v = env->GetBooleanField(obj, f);
-  AndroidJNI::CheckException(env);
-  return v;
-}
+bool ReadBool(JNIEnv* env, jobject obj, jfieldID f) { return AndroidJNI::Checked(env, env->GetBooleanField(obj, f)); }
 
-int32_t ReadInt(JNIEnv* env, jobject obj, jfieldID f) {
-  int32_t v = env->GetIntField(obj, f);
-  AndroidJNI::CheckException(env);
-  return v;
-}
+int32_t ReadInt(JNIEnv* env, jobject obj, jfieldID f) { return AndroidJNI::Checked(env, env->GetIntField(obj, f)); }
 
 // A copy of a primitive array field; null for a Java null.
 template <class T>

@@ -134,6 +134,12 @@ class AndroidJNI {
 
   // When a Java exception is pending: clears it and throws it as AndroidJavaException.
   static void CheckException(JNIEnv* env);
+  // The value of a raw JNI call, after CheckException: Checked(env, env->GetIntField(o, f)).
+  template <class T>
+  static T Checked(JNIEnv* env, T value) {
+    CheckException(env);
+    return value;
+  }
   // A class by name ("a.b.C", "a/b/C", "a.b.C$D"), as a local reference; throws when missing.
   static LocalRef<jclass> FindClass(JNIEnv* env, std::string_view name);
 
