@@ -69,9 +69,9 @@ class VoVelMetaData {
 
   // An empty record: false, zeros, null arrays.
   VoVelMetaData() = default;
-  // Reads the Java "OverrideVexaActivity$VelMetaData" object behind the global reference `data`
-  // on the calling (attached) thread; the reference is deleted whatever happens. Throws on a
-  // JNI failure.
+  // Reads the Java "OverrideVexaActivity$VelMetaData" object behind the global reference `data`;
+  // the reference is deleted whatever happens. A null-marked object gives zeros and null arrays;
+  // a Java null array stays null. Throws on a JNI failure (also for a null `data`).
   explicit VoVelMetaData(jobject data);
   // A copy of a value record; the arrays are shared with it. A null-marked value copies nothing else.
   explicit VoVelMetaData(const VelMetaData& data);
@@ -81,7 +81,6 @@ class VoVelMetaData {
   engine::Vector3 GetPosForIndex(int joinIndex) const;
 
  private:
-  friend struct VelMetaDataJniCache;
   static void Init();
 
   // Field ids of the Java record, looked up once per process (the flag is set before the lookup).
@@ -99,13 +98,13 @@ class VoVelMetaDatas {
   // An empty list: not null-marked, no array.
   VoVelMetaDatas() = default;
   // Reads the Java "OverrideVexaActivity$VelMetaDatas" object behind the global reference `data`;
-  // the reference is deleted whatever happens. Throws on a JNI failure.
+  // the reference is deleted whatever happens. A null element of the Java array of persons gives
+  // a null-marked record. Throws on a JNI failure (also for a null `data`).
   explicit VoVelMetaDatas(jobject data);
   // A copy of a value list, each element copied as a class record.
   explicit VoVelMetaDatas(const VelMetaDatas& data);
 
  private:
-  friend struct VelMetaDataJniCache;
   static void Init();
 
   static bool IsInit;
