@@ -1,7 +1,8 @@
 // Direct calls into the recognition service's native library "AlgorithmServices": camera and
 // silhouette frames, frame compression and decompression, the loading progress and device data.
-// These are the library-facing members of NativeAlgorithmAPI, which takes them by deriving from
-// this class. Every wrapper catches every failure, logs two lines and returns its failure value.
+// These are the library-facing members of the bridge: NativeAlgorithmAPI takes them over by
+// deriving from this class. Every wrapper catches every failure, logs two lines and returns its
+// failure value.
 //
 // The library is loaded on the first call that finds it and stays loaded; each export's address
 // is cached once found. A failed load or lookup is tried again on the next call. The wrappers may

@@ -131,6 +131,15 @@ TEST_F(LibraryCalls, RelativeFolderIsResolvedAgainstTheSettingsFile) {
   EXPECT_EQ(frame, CameraFrame(1, 2, 2));
 }
 
+// The settings file the build installs points at the folder the build puts the library in.
+TEST_F(LibraryCalls, InstalledSettingsFindTheBuiltLibrary) {
+  Settings::Reset();
+  ASSERT_EQ(Settings::Find(kPathSetting), std::optional<std::string>("lib"));
+  std::vector<uint8_t> frame(2 * 2 * 4);
+  EXPECT_TRUE(NativeAlgorithmLibrary::GetCameraImage(2, 2, frame.data()));
+  EXPECT_EQ(frame, CameraFrame(1, 2, 2));
+}
+
 // A library that loads but lacks an export: that wrapper fails with the loader's message, the
 // others that it has keep working, and the lookup is not cached as found.
 TEST_F(LibraryCalls, MissingExportFailsOnlyItsWrapper) {
