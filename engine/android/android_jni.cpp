@@ -16,7 +16,7 @@ namespace {
 
 struct VmState {
   std::mutex mu;
-  bool desktopTried = false;
+  std::once_flag desktopOnce;
   JavaVM* vm = nullptr;
   // On Android, classes of the app are not visible to FindClass on threads that native code
   // attached; lookups then go through the class loader taken at library load.
@@ -211,14 +211,22 @@ void ReleaseGlobal(jobject ref) {
 
 JavaVM* AndroidJNI::VM() {
   VmState& s = S();
-  std::lock_guard lock(s.mu);
 #if !defined(__ANDROID__)
-  if (!s.vm && !s.desktopTried) {
-    s.desktopTried = true;
-    s.vm = StartDesktopVM();
-    if (s.vm) RegisterEngineNatives(s.vm);
-  }
+  std::call_once(s.desktopOnce, [&s] {
+    {
+      std::lock_guard lock(s.mu);
+      if (s.vm) return;  // adopted from a hosting process
+    }
+    JavaVM* vm = StartDesktopVM();
+    if (!vm) return;
+    {
+      std::lock_guard lock(s.mu);
+      s.vm = vm;
+    }
+    RegisterEngineNatives(vm);
+  });
 #endif
+  std::lock_guard lock(s.mu);
   return s.vm;
 }
 
@@ -227,7 +235,6 @@ void AndroidJNI::AdoptVM(JavaVM* vm) {
   {
     std::lock_guard lock(s.mu);
     s.vm = vm;
-    s.desktopTried = true;
   }
   JNIEnv* env = nullptr;
   if (!vm || vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return;

@@ -233,6 +233,18 @@ jvalue ReadStatic(JNIEnv* env, jclass cls, jfieldID f, Kind kind) {
   return v;
 }
 
+std::vector<std::string> Result<std::vector<std::string>>::From(JNIEnv* env, jvalue v) {
+  LocalRef<jobjectArray> a(env, static_cast<jobjectArray>(v.l));
+  std::vector<std::string> out;
+  jsize n = a ? env->GetArrayLength(a.get()) : 0;
+  for (jsize i = 0; i < n; ++i) {
+    LocalRef<jstring> s(env, static_cast<jstring>(env->GetObjectArrayElement(a.get(), i)));
+    AndroidJNI::CheckException(env);
+    out.push_back(AndroidJNI::GetString(env, s.get()).value_or(""));
+  }
+  return out;
+}
+
 AndroidJavaObject Result<AndroidJavaObject>::From(JNIEnv* env, jvalue v) { return AndroidJavaObject::FromLocal(env, v.l); }
 
 }  // namespace jni_detail

@@ -5,8 +5,8 @@
 //   int8_t/uint8_t [B, int16_t [S, int32_t [I, int64_t [J, float [F, double [D, std::vector of
 //   std::string [Ljava/lang/String;, AndroidJavaObject its declared class (As) or else its own.
 // Results: void, the same primitive types, std::string ("" for a Java null),
-// std::optional<std::string>, the primitive vectors (empty for a Java null, or std::optional of
-// them), and AndroidJavaObject.
+// std::optional<std::string>, std::vector of std::string, the primitive vectors (empty for a Java
+// null, or std::optional of them), and AndroidJavaObject.
 // A method whose exact signature does not exist (an object result, a parameter declared as a
 // supertype, a null object argument) is found among the class's public methods by name and by
 // arguments assignable to its parameters. Every Java failure becomes AndroidJavaException and the
@@ -129,6 +129,13 @@ struct Result<std::vector<T>> {
     return AndroidJNI::GetArray<T>(env, a.get()).value_or(std::vector<T>{});
   }
 };
+template <>
+struct Result<std::vector<std::string>> {
+  static constexpr const char* kSig = "[Ljava/lang/String;";
+  static constexpr Kind kKind = Kind::Object;
+  // A Java null gives an empty vector, a null element "".
+  static std::vector<std::string> From(JNIEnv* env, jvalue v);
+};
 template <class T>
 struct Result<std::optional<std::vector<T>>> {
   static constexpr const char* kSig = JavaArrayTraits<T>::kSig;
@@ -237,7 +244,7 @@ void Args::Add(const T& v) {
     if (v) AddText(*v);
     else AddNullText();
   } else if constexpr (std::is_convertible_v<const U&, std::string_view>) {
-    if constexpr (std::is_pointer_v<U>) {
+    if constexpr (std::is_pointer_v<T>) {
       if (!v) return AddNullText();
     }
     AddText(std::string_view(v));
