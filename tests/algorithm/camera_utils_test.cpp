@@ -98,10 +98,12 @@ TEST_F(CameraFrames, EachRequestUploadsThePreviousFetch) {
   EXPECT_EQ(texture().updateCount(), 0u);  // fetched, not yet uploaded
 
   for (int frame = 1; frame <= 3; ++frame) {
+    standIn.HoldCamera(1);  // keeps the next fetch outstanding while the upload is checked
     cam->AskImgData(frame % 2 == 0);
     EXPECT_EQ(texture().updateCount(), static_cast<uint32_t>(frame));
     EXPECT_EQ(ShownFrame(texture()), frame);
     EXPECT_TRUE(CameraUtilsAccess::FetchOutstanding(*cam));
+    standIn.HoldCamera(0);
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(standIn.CameraCalls(), frame + 1);  // one fetch per request
   }
@@ -148,9 +150,11 @@ TEST_F(CameraFrames, FailedFetchReturnsToIdleWithoutAFrame) {
   EXPECT_EQ(standIn.CameraCalls(), 1);
 
   standIn.SetCameraFails(0);
+  standIn.HoldCamera(1);
   cam->AskImgData(true);
   EXPECT_EQ(texture().updateCount(), 0u);
   EXPECT_TRUE(CameraUtilsAccess::FetchOutstanding(*cam));
+  standIn.HoldCamera(0);
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(standIn.CameraCalls(), 2);
   cam->AskImgData(true);
