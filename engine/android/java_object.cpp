@@ -153,7 +153,7 @@ Target ResolveMethod(JNIEnv* env, jclass cls, bool isStatic, const std::string& 
     if (!Accepts(r, m.get(), args, params)) continue;
     std::string ret = "V";
     if (!ctor) ret = AndroidJNI::DescriptorOf(env, r.ClassResult(m.get(), r.getReturnType).get());
-    if (known ? ret != result : IsPrimitiveDescriptor(ret)) continue;
+    if (result.empty() ? IsPrimitiveDescriptor(ret) : ret != result) continue;
     jmethodID id = env->FromReflectedMethod(m.get());
     AndroidJNI::CheckException(env);
     return {id, nullptr, ret};
