@@ -6,7 +6,8 @@
 // for the process, also when its "instance" was null then.
 //
 // The pose-data and download-progress queries go through raw JNI with ids cached once per process.
-// All operations are called on the engine's main thread.
+// The calls into the native algorithm library come from NativeAlgorithmLibrary. All operations but
+// those library calls are called on the engine's main thread.
 #pragma once
 
 #include <jni.h>
@@ -15,9 +16,10 @@
 #include <string>
 
 #include "engine/android/android.h"
+#include "native/native_algorithm_library.h"
 #include "native/vo_vel_meta_data.h"
 
-class NativeAlgorithmAPI {
+class NativeAlgorithmAPI : public NativeAlgorithmLibrary {
  public:
   NativeAlgorithmAPI() = delete;
 
