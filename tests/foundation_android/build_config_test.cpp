@@ -146,3 +146,30 @@ TEST(AndroidPaths, ExternalFilesFolderOfThePackage) {
 }
 
 }  // namespace
+
+#if __has_include("foundation/file_path_helper.h")
+#include "engine/core/application.h"
+#include "foundation/file_path_helper.h"
+
+namespace {
+
+// On Android without a persistent data folder, the local data root comes from the fallback.
+TEST(AndroidPaths, TheLocalDataRootFallsBackToTheExternalFilesFolder) {
+  Recorder().CallStatic<void>("reset");
+  Recorder().CallStatic<void>("setExternalStorage", "/storage/emulated/0");
+  Recorder().CallStatic<engine::AndroidJavaObject>("installActivity", "main");
+  Recorder().CallStatic<void>("setPackageName", "com.velmor.AI.lorvantiquel");
+  engine::Application::OverridePlatform(engine::RuntimePlatform::Android);
+  engine::Application::OverridePersistentDataPath(std::string());
+  Tools::FilePathHelper::ResetLocalPath();
+  InstallAndroidPathFallback();
+  EXPECT_EQ(Tools::FilePathHelper::GetLocalPath(), "/storage/emulated/0/Android/data/com.velmor.AI.lorvantiquel/files");
+  Tools::FilePathHelper::ExternalStorageFallback = nullptr;
+  Tools::FilePathHelper::ResetLocalPath();
+  engine::Application::OverridePlatform(std::nullopt);
+  engine::Application::OverridePersistentDataPath(std::nullopt);
+  Recorder().CallStatic<void>("reset");
+}
+
+}  // namespace
+#endif
