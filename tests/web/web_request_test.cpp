@@ -356,6 +356,7 @@ TEST_F(WebTlsTest, SelfSignedServerIsRejectedUnlessItIsTheConfiguredAnchor) {
   // The host name is checked too: the certificate names 127.0.0.1, not localhost.
   auto wrongName = Run(WebRequest::Get("https://localhost:" + std::to_string(server->port()) + "/tls"));
   EXPECT_EQ(wrongName->result(), WebResult::ConnectionError);
+  EXPECT_EQ(wrongName->error(), "Unable to complete SSL connection") << wrongName->errorDetail();
 
   // Without the setting the anchor is gone again (no trust store is shared between the two).
   engine::Settings::Set("extra_ca_file", "");

@@ -93,6 +93,12 @@ class Server {
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the test server could not bind a port");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() only ends a server that is already running: wait for it (bounded).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_->is_running()) {
+      if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the test server did not start");
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   void Stop() {
     if (thread_.joinable()) {
@@ -207,5 +213,59 @@ inline bool StepUntil(const std::function<bool()>& done, double seconds = 10.0) 
 inline void StepFrames(int n) {
   for (int i = 0; i < n; ++i) engine::Engine::Step(0.02f);
 }
+
+}  // namespace loopback
+
+namespace loopback {
+
+// What a recording server saw of one request.
+struct Seen {
+  std::string method, target, path, body, contentType;
+};
+
+// A server that records every request and answers each with the reply function (200 "{}" unless
+// set otherwise).
+class RecordingServer {
+ public:
+  using ReplyFn = std::function<void(const httplib::Request&, httplib::Response&)>;
+  RecordingServer() { Init(); }
+  explicit RecordingServer(const SelfSignedCert& cert) : server_(cert) { Init(); }
+
+  void SetReply(ReplyFn fn) {
+    std::lock_guard lock(mu_);
+    reply_ = std::move(fn);
+  }
+  std::vector<Seen> seen() const {
+    std::lock_guard lock(mu_);
+    return seen_;
+  }
+  size_t count() const {
+    std::lock_guard lock(mu_);
+    return seen_.size();
+  }
+  std::string url(const std::string& path) const { return server_.url(path); }
+  int port() const { return server_.port(); }
+
+ private:
+  void Init() {
+    auto handler = [this](const httplib::Request& rq, httplib::Response& rs) {
+      ReplyFn reply;
+      {
+        std::lock_guard lock(mu_);
+        seen_.push_back({rq.method, rq.target, rq.path, rq.body, rq.get_header_value("Content-Type")});
+        reply = reply_;
+      }
+      if (reply) reply(rq, rs);
+      else rs.set_content("{}", "application/json");
+    };
+    server_.http().Get(".*", handler);
+    server_.http().Post(".*", handler);
+    server_.Start();
+  }
+  Server server_;
+  mutable std::mutex mu_;
+  std::vector<Seen> seen_;
+  ReplyFn reply_;
+};
 
 }  // namespace loopback
