@@ -67,6 +67,8 @@ std::string LogUtils::StackInfoFrom(std::string_view sig) {
     cur += qualified[i];
   }
   parts.push_back(cur);
+  // Unnamed namespaces are no part of a type's name.
+  std::erase_if(parts, [](const std::string& p) { return p == "{anonymous}" || p == "(anonymous namespace)"; });
   if (parts.size() < 2) return {};  // a free function has no declaring type
   std::string type;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
@@ -76,14 +78,14 @@ std::string LogUtils::StackInfoFrom(std::string_view sig) {
   return type + "." + parts.back() + "(): ";
 }
 
-std::string LogUtils::FloatText(double v) {
+std::string LogUtils::FloatText(double v, bool single) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
   // Shortest text that reads back as the same value.
   char buf[64];
   for (int prec = 1; prec <= 17; ++prec) {
     std::snprintf(buf, sizeof buf, "%.*g", prec, v);
-    if (std::strtod(buf, nullptr) == v) break;
+    if (single ? std::strtof(buf, nullptr) == static_cast<float>(v) : std::strtod(buf, nullptr) == v) break;
   }
   return buf;
 }

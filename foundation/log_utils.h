@@ -26,8 +26,10 @@ class LogUtils {
       return v ? "True" : "False";
     } else if constexpr (std::is_convertible_v<T, std::string_view>) {
       return std::string(std::string_view(v));
+    } else if constexpr (std::is_same_v<T, float>) {
+      return FloatText(static_cast<double>(v), true);
     } else if constexpr (std::is_floating_point_v<T>) {
-      return FloatText(static_cast<double>(v));
+      return FloatText(static_cast<double>(v), false);
     } else {
       std::ostringstream os;
       os << v;
@@ -67,7 +69,8 @@ class LogUtils {
 
  private:
   static void LogLevel(const std::vector<std::string>& values, int level, std::source_location where);
-  static std::string FloatText(double v);
+  // The shortest text that reads back as the same value (in single precision for floats).
+  static std::string FloatText(double v, bool single);
   static inline int CurrentLogLevel = 0;
   static inline bool isLogSocket = true;
 };

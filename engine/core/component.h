@@ -1,10 +1,13 @@
 // Components: the parts of a scene object that the engine drives through their lifecycle.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -53,6 +56,11 @@ class Component : public Object {
   // The name the component type was registered under ("" when none).
   std::string TypeName() const;
 
+  // Components of one size class sit next to each other in memory, so that a frame walks them
+  // without a cache miss per component.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
+
  protected:
   Component();
   Component(const Component& o);
@@ -76,14 +84,26 @@ class Component : public Object {
   friend class GameObject;
   using Cloner = std::unique_ptr<Component> (*)(const Component&);
 
+  // Which frame calls the component's type overrides; only those are called each frame.
+  enum Phase : uint8_t { kUpdate = 1, kLateUpdate = 2 };
+  // How to copy a component of a given dynamic type (kept per type, not per component, so that
+  // components stay small).
+  static Cloner ClonerOf(const Component& c);
+  static std::unordered_map<std::type_index, Cloner>& Cloners() {
+    static std::unordered_map<std::type_index, Cloner> cloners;
+    return cloners;
+  }
+  static void SetCloner(const Component& c, Cloner cloner);
+
   GameObject* owner_ = nullptr;
-  Cloner cloner_ = nullptr;
+  uint8_t phases_ = 0;
   bool enabled_ = true;
   bool enabledState_ = false;  // OnEnable has run and OnDisable not since
   bool awoken_ = false;
   bool started_ = false;
   bool destroying_ = false;
-  int slot_ = -1;  // index in the world's list of driven components
+  int slotUpdate_ = -1;  // index in the world's lists of driven components
+  int slotLate_ = -1;
 };
 
 // Registry of component types by name, so scripts and templates can add components by name.

@@ -60,7 +60,9 @@ class GameObject : public Object {
   friend class World;
   friend class Transform;
   explicit GameObject(std::string name);
-  Component* Attach(std::unique_ptr<Component> c, Component::Cloner cloner);
+  Component* Attach(std::unique_ptr<Component> c, Component::Cloner cloner, uint8_t phases);
+  template <class T>
+  static uint8_t PhasesOf();
   void ReplaceTransformWith(std::unique_ptr<Transform> t, Component::Cloner cloner);
   template <class T>
   static Component::Cloner ClonerFor();
@@ -100,12 +102,30 @@ Component::Cloner GameObject::ClonerFor() {
   }
 }
 
+// A type overrides a frame call when the name no longer resolves to the base's own method (or is
+// not accessible from here, which only an override can cause).
+template <class T>
+uint8_t GameObject::PhasesOf() {
+  uint8_t phases = 0;
+  if constexpr (!requires { &T::Update; }) {
+    phases |= Component::kUpdate;
+  } else if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) {
+    phases |= Component::kUpdate;
+  }
+  if constexpr (!requires { &T::LateUpdate; }) {
+    phases |= Component::kLateUpdate;
+  } else if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) {
+    phases |= Component::kLateUpdate;
+  }
+  return phases;
+}
+
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
   auto c = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
   T* raw = c.get();
-  Attach(std::move(c), ClonerFor<T>());
+  Attach(std::move(c), ClonerFor<T>(), PhasesOf<T>());
   return raw;
 }
 

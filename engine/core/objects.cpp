@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/console.h"
 #include "engine/core/game_object.h"
@@ -29,18 +31,20 @@ Component::Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
 Component::~Component() = default;
 
 Component* World::CloneComponent(const Component& c, GameObject* dst) {
-  if (!c.cloner_) {
+  Component::Cloner cloner = Component::ClonerOf(c);
+  if (!cloner) {
     Debug::LogWarning("Instantiate: a component of " + c.name() + " cannot be copied and is left out");
     return nullptr;
   }
-  std::unique_ptr<Component> copy = c.cloner_(c);
-  return dst->Attach(std::move(copy), c.cloner_);
+  std::unique_ptr<Component> copy = cloner(c);
+  return dst->Attach(std::move(copy), cloner, c.phases_);
 }
 
 void World::CopyTransformKind(const Transform& src, GameObject* dst) {
-  if (typeid(src) == typeid(Transform) || !src.cloner_) return;
-  std::unique_ptr<Component> copy = src.cloner_(src);
-  dst->ReplaceTransformWith(std::unique_ptr<Transform>(static_cast<Transform*>(copy.release())), src.cloner_);
+  Component::Cloner cloner = Component::ClonerOf(src);
+  if (typeid(src) == typeid(Transform) || !cloner) return;
+  std::unique_ptr<Component> copy = cloner(src);
+  dst->ReplaceTransformWith(std::unique_ptr<Transform>(static_cast<Transform*>(copy.release())), cloner);
 }
 
 void World::NotifyCloned(Component* c, const CloneMap& map) {
@@ -52,6 +56,16 @@ void World::NotifyCloned(Component* c, const CloneMap& map) {
 }
 
 void World::KeepOnLoad(GameObject* go) { go->keepOnLoad_ = true; }
+
+Component::Cloner Component::ClonerOf(const Component& c) {
+  auto& cloners = Cloners();
+  auto it = cloners.find(std::type_index(typeid(c)));
+  return it == cloners.end() ? nullptr : it->second;
+}
+
+void Component::SetCloner(const Component& c, Cloner cloner) {
+  if (cloner) Cloners().emplace(std::type_index(typeid(c)), cloner);
+}
 
 Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
 
@@ -120,10 +134,11 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
   return World::Get().NewObject(name, parent);
 }
 
-Component* GameObject::Attach(std::unique_ptr<Component> c, Component::Cloner cloner) {
+Component* GameObject::Attach(std::unique_ptr<Component> c, Component::Cloner cloner, uint8_t phases) {
   Component* raw = c.get();
   raw->owner_ = this;
-  raw->cloner_ = cloner;
+  Component::SetCloner(*raw, cloner);
+  raw->phases_ = phases;
   components_.push_back(std::move(c));
   World::Get().OnAttached(raw);
   return raw;
@@ -140,7 +155,7 @@ void GameObject::ReplaceTransformWith(std::unique_ptr<Transform> t, Component::C
   auto& list = old->parent_ ? old->parent_->children_ : World::Get().roots();
   std::replace(list.begin(), list.end(), old, t.get());
   t->owner_ = this;
-  t->cloner_ = cloner;
+  Component::SetCloner(*t, cloner);
   t->awoken_ = old->awoken_;
   transform_ = t.get();
   components_[0] = std::move(t);

@@ -21,9 +21,12 @@ GameObject* World::NewObject(const std::string& name, Transform* parent) {
   objects_.emplace(go, std::move(owned));
   auto t = std::make_unique<Transform>();
   go->transform_ = t.get();
-  go->Attach(std::move(t), [](const Component& c) -> std::unique_ptr<Component> {
-    return std::make_unique<Transform>(static_cast<const Transform&>(c));
-  });
+  go->Attach(
+      std::move(t),
+      [](const Component& c) -> std::unique_ptr<Component> {
+        return std::make_unique<Transform>(static_cast<const Transform&>(c));
+      },
+      0);
   if (parent && parent->gameObject()->isAsset()) go->asset_ = true;
   Adopt(go->transform_, parent);
   if (constructing()) constructed_.emplace_back(go);
@@ -75,11 +78,7 @@ void World::DestroyNow(Object* obj) {
     }
     if (c->awoken_) Invoke(c, "OnDestroy", [c] { c->OnDestroy(); });
     c->life_->alive = false;
-    if (c->slot_ >= 0) {
-      driven_[c->slot_] = nullptr;
-      c->slot_ = -1;
-      needCompact_ = true;
-    }
+    Unslot(c);
     GameObject* go = c->owner_;
     auto& list = go->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
@@ -112,11 +111,7 @@ void World::DestroyNow(Object* obj) {
     o->life_->alive = false;
     for (auto& c : o->components_) {
       c->life_->alive = false;
-      if (c->slot_ >= 0) {
-        driven_[c->slot_] = nullptr;
-        c->slot_ = -1;
-        needCompact_ = true;
-      }
+      Unslot(c.get());
     }
   }
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) objects_.erase(*it);
@@ -138,10 +133,29 @@ void World::RunDeferredDestroys() {
 
 // ---------------------------------------------------------------- lifecycle
 
+void World::Unslot(Component* c) {
+  if (c->slotUpdate_ >= 0) {
+    updaters_[c->slotUpdate_] = nullptr;
+    c->slotUpdate_ = -1;
+    needCompact_ = true;
+  }
+  if (c->slotLate_ >= 0) {
+    lateUpdaters_[c->slotLate_] = nullptr;
+    c->slotLate_ = -1;
+    needCompact_ = true;
+  }
+}
+
 void World::OnAttached(Component* c) {
   if (c->IsDriven()) {
-    c->slot_ = static_cast<int>(driven_.size());
-    driven_.push_back(c);
+    if (c->phases_ & Component::kUpdate) {
+      c->slotUpdate_ = static_cast<int>(updaters_.size());
+      updaters_.push_back(c);
+    }
+    if (c->phases_ & Component::kLateUpdate) {
+      c->slotLate_ = static_cast<int>(lateUpdaters_.size());
+      lateUpdaters_.push_back(c);
+    }
   }
   GameObject* go = c->owner_;
   if (go->isAsset() || constructing()) return;
@@ -264,9 +278,11 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates() {
-  const size_t n = driven_.size();
+  const size_t n = updaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = driven_[i];
+    // Components live apart from each other on the heap: fetch a few ahead of the call.
+    if (i + 8 < n && updaters_[i + 8]) __builtin_prefetch(updaters_[i + 8]);
+    Component* c = updaters_[i];
     if (c && c->started_ && c->enabledState_) {
       try {
         c->Update();
@@ -278,9 +294,11 @@ void World::RunUpdates() {
 }
 
 void World::RunLateUpdates() {
-  const size_t n = driven_.size();
+  const size_t n = lateUpdaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = driven_[i];
+    // Components live apart from each other on the heap: fetch a few ahead of the call.
+    if (i + 8 < n && lateUpdaters_[i + 8]) __builtin_prefetch(lateUpdaters_[i + 8]);
+    Component* c = lateUpdaters_[i];
     if (c && c->started_ && c->enabledState_) {
       try {
         c->LateUpdate();
@@ -293,8 +311,11 @@ void World::RunLateUpdates() {
 
 void World::Broadcast(const std::function<void(Component*)>& fn) {
   std::vector<Ref<Component>> targets;
-  for (Component* c : driven_)
-    if (c && c->awoken_ && !c->destroying_ && c->owner_->activeInHierarchy()) targets.emplace_back(c);
+  for (auto& [go, owned] : objects_) {
+    if (go->isAsset() || go->destroying_ || !go->activeInHierarchy()) continue;
+    for (auto& c : go->components_)
+      if (c->IsDriven() && c->awoken_ && !c->destroying_) targets.emplace_back(c.get());
+  }
   for (auto& r : targets)
     if (Component* c = r.get()) Invoke(c, "notification", [&] { fn(c); });
 }
@@ -302,14 +323,18 @@ void World::Broadcast(const std::function<void(Component*)>& fn) {
 void World::Compact() {
   if (!needCompact_) return;
   needCompact_ = false;
-  size_t w = 0;
-  for (size_t i = 0; i < driven_.size(); ++i) {
-    if (!driven_[i]) continue;
-    driven_[w] = driven_[i];
-    driven_[w]->slot_ = static_cast<int>(w);
-    ++w;
-  }
-  driven_.resize(w);
+  auto squeeze = [](std::vector<Component*>& list, int Component::*slot) {
+    size_t w = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (!list[i]) continue;
+      list[w] = list[i];
+      list[w]->*slot = static_cast<int>(w);
+      ++w;
+    }
+    list.resize(w);
+  };
+  squeeze(updaters_, &Component::slotUpdate_);
+  squeeze(lateUpdaters_, &Component::slotLate_);
 }
 
 // ---------------------------------------------------------------- routines
@@ -449,7 +474,8 @@ void World::Clear() {
   }
   objects_.clear();
   roots_.clear();
-  driven_.clear();
+  updaters_.clear();
+  lateUpdaters_.clear();
   pendingStart_.clear();
   pendingDestroy_.clear();
   constructed_.clear();

@@ -48,6 +48,7 @@ class World {
   void NotifyPause(bool paused) { Broadcast([paused](Component* c) { c->OnApplicationPause(paused); }); }
   void NotifyQuit() { Broadcast([](Component* c) { c->OnApplicationQuit(); }); }
   void Compact();
+  void Unslot(Component* c);
 
   // Routines
   RoutineId StartRoutine(Component* host, Routine r);
@@ -91,7 +92,8 @@ class World {
 
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;
-  std::vector<Component*> driven_;
+  std::vector<Component*> updaters_;      // components whose type overrides Update
+  std::vector<Component*> lateUpdaters_;  // ... and LateUpdate
   bool needCompact_ = false;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Object>> pendingDestroy_;

@@ -1,0 +1,402 @@
+#include "foundation/file_manager.h"
+
+#include <stdio.h>  // renameat2
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+#include <unordered_set>
+
+#include "foundation/file_path_helper.h"
+
+namespace Tools {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void ThrowErrno(const std::string& what, const std::string& path, int err) {
+  throw fs::filesystem_error(what, fs::path(path), std::error_code(err, std::generic_category()));
+}
+
+void WriteBytes(const std::string& path, std::string_view bytes, bool append) {
+  std::FILE* f = std::fopen(path.c_str(), append ? "ab" : "wb");
+  if (!f) ThrowErrno("cannot open the file for writing", path, errno);
+  int err = 0;
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) err = errno ? errno : EIO;
+  if (std::fclose(f) != 0 && !err) err = errno ? errno : EIO;
+  if (err) ThrowErrno("cannot write the file", path, err);
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) ThrowErrno("cannot open the file for reading", path, errno);
+  std::string out;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  int err = std::ferror(f) ? (errno ? errno : EIO) : 0;
+  std::fclose(f);
+  if (err) ThrowErrno("cannot read the file", path, err);
+  return out;
+}
+
+// Text of a file: a byte-order mark selects the encoding (and is dropped), otherwise `fallback`.
+std::string DecodeText(std::string_view bytes, const TextEncoding& fallback) {
+  const auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+  using namespace std::string_view_literals;
+  if (starts("\xEF\xBB\xBF"sv)) return std::string(bytes.substr(3));
+  if (starts("\xFF\xFE\0\0"sv)) return TextEncoding::UTF32().Decode(bytes.substr(4));
+  if (starts("\xFF\xFE"sv)) return TextEncoding::Unicode().Decode(bytes.substr(2));
+  if (starts("\xFE\xFF"sv)) return TextEncoding::BigEndianUnicode().Decode(bytes.substr(2));
+  if (starts("\0\0\xFE\xFF"sv)) return TextEncoding::GetEncoding("UTF-32BE").Decode(bytes.substr(4));
+  return fallback.Decode(bytes);
+}
+
+std::string ToLowerAscii(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+std::string ReplaceAll(const std::string& text, const std::string& what) {
+  if (what.empty()) return text;
+  std::string out;
+  out.reserve(text.size());
+  size_t from = 0;
+  for (size_t at; (at = text.find(what, from)) != std::string::npos; from = at + what.size()) {
+    out.append(text, from, at - from);
+  }
+  out.append(text, from, std::string::npos);
+  return out;
+}
+
+// A file's extension as the listing filters see it: that of its full path.
+using ExtensionTest = std::function<bool(const std::optional<std::string>& extension)>;
+
+struct FolderEntries {
+  std::vector<fs::path> files, folders;
+};
+
+// The entries directly in a folder, with full paths, each kind in name order (the file system's
+// own order depends on the file system, so it is made stable here).
+FolderEntries ReadFolder(const fs::path& dir) {
+  FolderEntries e;
+  const fs::path base = fs::absolute(dir).lexically_normal();
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    std::error_code ec;
+    fs::path full = base / entry.path().filename();
+    (entry.is_directory(ec) ? e.folders : e.files).push_back(std::move(full));
+  }
+  const auto byName = [](const fs::path& a, const fs::path& b) { return a.filename().native() < b.filename().native(); };
+  std::sort(e.files.begin(), e.files.end(), byName);
+  std::sort(e.folders.begin(), e.folders.end(), byName);
+  return e;
+}
+
+void AppendFiles(const std::vector<fs::path>& files, const ExtensionTest& test, std::vector<std::string>& out) {
+  for (const fs::path& f : files) {
+    if (test(FilePathHelper::GetExName(f.native()))) out.push_back(StringTools::ChangePathFormat(f.native()));
+  }
+}
+
+// Depth first: a folder's own files, then each sub-folder's listing. A folder reached again through
+// a symbolic link that points back up the tree is not entered a second time.
+void CollectTree(const fs::path& dir, const ExtensionTest& test, std::vector<fs::path>& ancestors,
+                 std::vector<std::string>& out) {
+  std::error_code ec;
+  fs::path canonical = fs::canonical(dir, ec);
+  if (!ec) {
+    if (std::find(ancestors.begin(), ancestors.end(), canonical) != ancestors.end()) return;
+    ancestors.push_back(canonical);
+  }
+  FolderEntries e = ReadFolder(dir);
+  AppendFiles(e.files, test, out);
+  for (const fs::path& sub : e.folders) CollectTree(sub, test, ancestors, out);
+  if (!ec) ancestors.pop_back();
+}
+
+std::optional<std::vector<std::string>> ListTree(const std::string& path, const ExtensionTest& test) {
+  std::vector<std::string> out;
+  std::vector<fs::path> ancestors;
+  CollectTree(path, test, ancestors, out);
+  return out;
+}
+
+std::vector<std::string> ListFolder(const std::string& path, const ExtensionTest& test) {
+  std::vector<std::string> out;
+  if (!FileManager::IsDirectoryExists(path)) return out;
+  AppendFiles(ReadFolder(path).files, test, out);
+  return out;
+}
+
+void LowerInPlace(std::vector<std::string>& list) {
+  for (std::string& s : list) s = ToLowerAscii(std::move(s));
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& s) {
+  return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+// Folder copy: nothing when the source folder is missing; otherwise the target folder is made and
+// every listed file f goes to tarPath + (f with every occurrence of orgPath cut out).
+void CopyTree(const std::string& orgPath, const std::string& tarPath,
+              const std::function<std::optional<std::vector<std::string>>()>& list) {
+  if (!FileManager::IsDirectoryExists(orgPath)) return;
+  FileManager::CheckDirection(tarPath);
+  const auto files = list();
+  if (!files) return;
+  for (const std::string& f : *files) FileManager::CopyFile(f, tarPath + ReplaceAll(f, orgPath));
+}
+
+// Removes one entry of a tree without following symbolic links.
+void DeleteTree(const fs::path& dir) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    std::error_code ec;
+    const bool link = entry.is_symlink(ec);
+    if (!link && entry.is_directory(ec)) continue;
+    if (!link) {
+      const fs::perms p = entry.status().permissions();
+      if ((p & fs::perms::owner_write) == fs::perms::none) {
+        fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+      }
+    }
+    fs::remove(entry.path());
+  }
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    std::error_code ec;
+    if (!entry.is_symlink(ec) && entry.is_directory(ec)) DeleteTree(entry.path());
+  }
+  fs::remove(dir);
+}
+
+}  // namespace
+
+// ----- saving -----
+
+void FileManager::CheckFileSavePath(const std::string& path) {
+  size_t cut = path.rfind('/');
+  if (cut == std::string::npos) cut = path.rfind('\\');
+  if (cut == std::string::npos || cut == 0) return;
+  CheckDirection(path.substr(0, cut));
+}
+
+void FileManager::SaveFile(const std::string& path, const std::string& content, bool needUtf8) {
+  CheckFileSavePath(path);
+  const TextEncoding& enc = needUtf8 ? TextEncoding::UTF8NoBOM() : TextEncoding::Default();
+  WriteBytes(path, enc.Encode(content), false);
+}
+
+void FileManager::SaveFileUTF8NoBom(const std::string& path, const std::string& content) {
+  CheckFileSavePath(path);
+  WriteBytes(path, content, false);
+}
+
+void FileManager::SaveFileByCode(const std::string& path, const std::string& content, const TextEncoding& code) {
+  CheckFileSavePath(path);
+  WriteBytes(path, code.Preamble + code.Encode(content), false);
+}
+
+void FileManager::SaveLine(const std::string& path, const std::string& content) {
+  CheckFileSavePath(path);
+  WriteBytes(path, content + "\n", true);
+}
+
+void FileManager::SaveAllLines(const std::string& path, const std::vector<std::string>& lines) {
+  CheckFileSavePath(path);
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += '\n';
+  }
+  WriteBytes(path, text, false);
+}
+
+void FileManager::SaveBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  CheckFileSavePath(path);
+  WriteBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), false);
+}
+
+// ----- reading and testing -----
+
+std::string FileManager::ReadFileText(const std::string& path, bool isUTF8) {
+  if (!IsFileExists(path)) return "";
+  return DecodeText(ReadBytes(path), isUTF8 ? TextEncoding::UTF8NoBOM() : TextEncoding::Default());
+}
+
+std::string FileManager::ReadFileTextByEncode(const std::string& path, const TextEncoding& encode) {
+  if (!IsFileExists(path)) return "";
+  return DecodeText(ReadBytes(path), encode);
+}
+
+std::optional<std::vector<std::string>> FileManager::ReadAllLines(const std::string& path) {
+  if (!IsFileExists(path)) return std::nullopt;
+  const std::string text = DecodeText(ReadBytes(path), TextEncoding::UTF8NoBOM());
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::optional<std::vector<uint8_t>> FileManager::ReadFileBytes(const std::string& path) {
+  if (!IsFileExists(path)) return std::nullopt;
+  const std::string bytes = ReadBytes(path);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+int64_t FileManager::GetFileSize(const std::string& path) {
+  if (!IsFileExists(path)) return 0;
+  return static_cast<int64_t>(fs::file_size(path));
+}
+
+bool FileManager::IsFileExists(const std::string& path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  return !ec && fs::exists(st) && !fs::is_directory(st);
+}
+
+bool FileManager::IsDirectoryExists(const std::string& path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+// ----- folders and deletion -----
+
+void FileManager::CheckDirection(const std::string& path) {
+  if (!IsDirectoryExists(path)) fs::create_directories(path);
+}
+
+void FileManager::DelFile(const std::string& path) {
+  if (IsFileExists(path)) fs::remove(path);
+}
+
+void FileManager::DelFolder(const std::string& path) {
+  if (IsDirectoryExists(path)) fs::remove_all(path);
+}
+
+void FileManager::DelDir(const std::string& target_dir) {
+  if (!IsDirectoryExists(target_dir)) ThrowErrno("cannot delete the folder", target_dir, ENOENT);
+  std::error_code ec;
+  if (fs::is_symlink(target_dir, ec)) {
+    fs::remove(target_dir);  // the link only, never what it points to
+    return;
+  }
+  DeleteTree(target_dir);
+}
+
+// ----- listing -----
+
+std::optional<std::vector<std::string>> FileManager::GetAllFiles(const std::string& path, const std::string& exName) {
+  if (!IsDirectoryExists(path)) return std::nullopt;
+  const std::string want = ToLowerAscii(exName);
+  return ListTree(path, [&](const std::optional<std::string>& ext) {
+    return want.empty() || (ext && ToLowerAscii(*ext) == want);
+  });
+}
+
+std::optional<std::vector<std::string>> FileManager::GetAllFilesExcept(const std::string& path,
+                                                                       const std::string& exName) {
+  if (!IsDirectoryExists(path)) return std::nullopt;
+  return ListTree(path, [&](const std::optional<std::string>& ext) { return !ext || *ext != exName; });
+}
+
+std::optional<std::vector<std::string>> FileManager::GetAllFilesIncludeList(const std::string& path,
+                                                                            std::vector<std::string>& exName) {
+  if (!IsDirectoryExists(path)) return std::nullopt;
+  LowerInPlace(exName);
+  const std::unordered_set<std::string> wanted(exName.begin(), exName.end());
+  return ListTree(path, [&](const std::optional<std::string>& ext) {
+    return ext && wanted.count(ToLowerAscii(*ext)) > 0;
+  });
+}
+
+std::optional<std::vector<std::string>> FileManager::GetAllFilesExceptList(const std::string& path,
+                                                                           std::vector<std::string>& exName) {
+  if (!IsDirectoryExists(path)) return std::nullopt;
+  LowerInPlace(exName);
+  const std::unordered_set<std::string> unwanted(exName.begin(), exName.end());
+  return ListTree(path, [&](const std::optional<std::string>& ext) {
+    return !ext || unwanted.count(ToLowerAscii(*ext)) == 0;
+  });
+}
+
+std::vector<std::string> FileManager::GetSubFiles(const std::string& path, const std::string& exName) {
+  return ListFolder(path, [&](const std::optional<std::string>& ext) { return exName.empty() || (ext && *ext == exName); });
+}
+
+std::vector<std::string> FileManager::GetSubFilesExcept(const std::string& path, const std::string& exName) {
+  return ListFolder(path, [&](const std::optional<std::string>& ext) { return !ext || *ext != exName; });
+}
+
+std::vector<std::string> FileManager::GetSubFilesIncude(const std::string& path,
+                                                        const std::vector<std::string>& includeList) {
+  return ListFolder(path, [&](const std::optional<std::string>& ext) { return ext && Contains(includeList, *ext); });
+}
+
+std::optional<std::vector<std::string>> FileManager::GetSubFolders(const std::string& path) {
+  if (!IsDirectoryExists(path)) return std::nullopt;
+  std::vector<std::string> out;
+  for (const fs::path& sub : ReadFolder(path).folders) out.push_back(StringTools::ChangePathFormat(sub.native()));
+  return out;
+}
+
+// ----- copying and moving -----
+
+void FileManager::CopyFile(const std::string& path, const std::string& tarPath) {
+  if (!IsFileExists(path)) return;
+  CheckFileSavePath(tarPath);
+  fs::copy_file(path, tarPath, fs::copy_options::overwrite_existing);
+}
+
+void FileManager::MoveFile(const std::string& orgPath, const std::string& tarPath) {
+  if (!IsFileExists(orgPath)) return;
+  // An existing target is refused atomically where the file system can; elsewhere it is tested
+  // first. Across file systems the file is copied and the source removed.
+  if (::renameat2(AT_FDCWD, orgPath.c_str(), AT_FDCWD, tarPath.c_str(), RENAME_NOREPLACE) == 0) return;
+  const int err = errno;
+  if (err != EXDEV && err != EINVAL && err != ENOSYS) ThrowErrno("cannot move the file", orgPath, err);
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(tarPath, ec))) ThrowErrno("cannot move the file onto an existing one", tarPath, EEXIST);
+  if (err == EXDEV) {
+    fs::copy_file(orgPath, tarPath);
+    fs::remove(orgPath);
+  } else {
+    fs::rename(orgPath, tarPath);
+  }
+}
+
+void FileManager::MoveFolder(const std::string& orgPath, const std::string& tarPath) {
+  if (!IsDirectoryExists(orgPath)) return;
+  CheckDirection(tarPath);
+  fs::remove(tarPath);  // refuses a folder that is not empty
+  fs::rename(orgPath, tarPath);
+}
+
+void FileManager::CopyFolder(const std::string& orgPath, const std::string& tarPath) {
+  CopyTree(orgPath, tarPath, [&] { return GetAllFiles(orgPath, ""); });
+}
+
+void FileManager::CopyFolderByExName(const std::string& orgPath, const std::string& tarPath,
+                                     const std::string& exName) {
+  CopyTree(orgPath, tarPath, [&] { return GetAllFiles(orgPath, exName); });
+}
+
+void FileManager::CopyFolderByExceptExName(const std::string& orgPath, const std::string& tarPath,
+                                           const std::string& exName) {
+  CopyTree(orgPath, tarPath, [&] { return GetAllFilesExcept(orgPath, exName); });
+}
+
+}  // namespace Tools

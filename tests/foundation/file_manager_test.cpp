@@ -1,0 +1,406 @@
+#include "foundation/file_manager.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+using Tools::FileManager;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+// A fresh folder under the system's temporary folder for each test; the current folder is put
+// back afterwards.
+class FileManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "qv-fm-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    cwd_ = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(cwd_);
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  std::string P(const std::string& rel) const { return root_ + "/" + rel; }
+
+  static std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void Write(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+
+  std::string root_;
+  fs::path cwd_;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------------------ saving and reading
+
+TEST_F(FileManagerTest, SaveCreatesMissingFoldersAndReplacesTheFile) {
+  const std::string path = P("a/b/c/config.txt");
+  FileManager::SaveFile(path, "first 中文", true);
+  EXPECT_EQ(Bytes(path), "first 中文");  // UTF-8, no byte-order mark
+  FileManager::SaveFile(path, "second", false);
+  EXPECT_EQ(Bytes(path), "second");
+  FileManager::SaveFileUTF8NoBom(path, "third");
+  EXPECT_EQ(FileManager::ReadFileText(path, true), "third");
+  FileManager::SaveAllLines(path, {"x", "", "y"});
+  EXPECT_EQ(Bytes(path), "x\n\ny\n");
+  FileManager::SaveBytes(path, {0x00, 0xFF, 0x0A});
+  EXPECT_EQ(Bytes(path), std::string("\0\xFF\n", 3));
+}
+
+TEST_F(FileManagerTest, PathWithoutSeparatorIsWrittenInTheCurrentFolder) {
+  fs::current_path(root_);
+  FileManager::SaveFile("plain.txt", "here", true);
+  EXPECT_EQ(Bytes(P("plain.txt")), "here");
+  // Without "/" the folder part ends at the last backslash (an ordinary name character here).
+  FileManager::SaveFile("win\\dir\\f.txt", "w", true);
+  EXPECT_TRUE(fs::is_directory(P("win\\dir")));
+  // Nothing before the separator: no folder to create.
+  EXPECT_NO_THROW(FileManager::CheckFileSavePath("/rooted.txt"));
+  EXPECT_NO_THROW(FileManager::CheckFileSavePath("\\x"));
+  EXPECT_FALSE(fs::exists(P("\\x")));
+}
+
+TEST_F(FileManagerTest, SaveLineAppendsLines) {
+  const std::string path = P("log/lines.txt");
+  FileManager::SaveLine(path, "one");
+  FileManager::SaveLine(path, "two 二");
+  EXPECT_EQ(Bytes(path), "one\ntwo 二\n");
+  EXPECT_EQ(FileManager::ReadAllLines(path), (Strings{"one", "two 二"}));
+}
+
+TEST_F(FileManagerTest, EncodingsAndByteOrderMarks) {
+  const std::string path = P("enc.txt");
+  struct Case {
+    const TextEncoding* encoding;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {&TextEncoding::Unicode(), std::string("\xFF\xFE" "a\0\x2D\x4E", 6)},
+      {&TextEncoding::BigEndianUnicode(), std::string("\xFE\xFF\0a\x4E\x2D", 6)},
+      {&TextEncoding::UTF32(), std::string("\xFF\xFE\0\0" "a\0\0\0\x2D\x4E\0\0", 12)},
+      {&TextEncoding::UTF8(), "\xEF\xBB\xBF" "a中"},
+      {&TextEncoding::UTF8NoBOM(), "a中"},
+      {&TextEncoding::GBK(), "a\xD6\xD0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding->Charset);
+    FileManager::SaveFileByCode(path, "a中", *c.encoding);
+    EXPECT_EQ(Bytes(path), c.bytes);
+    // The given encoding reads it; where a mark was written, the mark alone is enough.
+    EXPECT_EQ(FileManager::ReadFileTextByEncode(path, *c.encoding), "a中");
+    if (!c.encoding->Preamble.empty()) {
+      EXPECT_EQ(FileManager::ReadFileText(path, true), "a中");
+      EXPECT_EQ(FileManager::ReadFileTextByEncode(path, TextEncoding::ASCII()), "a中");
+      EXPECT_EQ(FileManager::ReadAllLines(path), (Strings{"a中"}));
+    }
+  }
+  // A UTF-8 read keeps bytes that are not UTF-8 as they are.
+  FileManager::SaveFileByCode(path, "中", TextEncoding::GBK());
+  EXPECT_EQ(FileManager::ReadFileText(path, true), "\xD6\xD0");
+}
+
+TEST_F(FileManagerTest, LinesSplitAtEveryLineEnd) {
+  struct Case {
+    std::string bytes;
+    Strings lines;
+  };
+  const Case cases[] = {
+      {"a\r\nb\rc\n\nd", {"a", "b", "c", "", "d"}},
+      {"a\n", {"a"}},
+      {"a\n\n", {"a", ""}},
+      {"\n", {""}},
+      {"", {}},
+      {"\r\r\n", {"", ""}},
+      {"\xEF\xBB\xBFx\ny", {"x", "y"}},
+  };
+  const std::string path = P("lines.txt");
+  for (const Case& c : cases) {
+    Write(path, c.bytes);
+    EXPECT_EQ(FileManager::ReadAllLines(path), c.lines) << c.bytes;
+  }
+}
+
+TEST_F(FileManagerTest, MissingFilesGiveNeutralResults) {
+  const std::string missing = P("nope/none.txt");
+  EXPECT_EQ(FileManager::ReadFileText(missing, true), "");
+  EXPECT_EQ(FileManager::ReadFileTextByEncode(missing, TextEncoding::Unicode()), "");
+  EXPECT_EQ(FileManager::ReadAllLines(missing), std::nullopt);
+  EXPECT_EQ(FileManager::ReadFileBytes(missing), std::nullopt);
+  EXPECT_EQ(FileManager::GetFileSize(missing), 0);
+  EXPECT_FALSE(FileManager::IsFileExists(missing));
+  EXPECT_FALSE(FileManager::IsFileExists(""));
+  EXPECT_FALSE(FileManager::IsDirectoryExists(missing));
+  // A folder is not a file.
+  EXPECT_FALSE(FileManager::IsFileExists(root_));
+  EXPECT_TRUE(FileManager::IsDirectoryExists(root_));
+  EXPECT_EQ(FileManager::ReadFileText(root_, true), "");
+
+  FileManager::SaveBytes(P("b.bin"), std::vector<uint8_t>(70000, 0x5A));
+  EXPECT_EQ(FileManager::GetFileSize(P("b.bin")), 70000);
+  EXPECT_EQ(FileManager::ReadFileBytes(P("b.bin"))->size(), 70000u);
+}
+
+TEST_F(FileManagerTest, FileSystemRefusalsReachTheCaller) {
+  Write(P("file"), "x");
+  EXPECT_THROW(FileManager::SaveFile(P("file/inner.txt"), "x", true), fs::filesystem_error);  // a file where a folder must be
+  EXPECT_THROW(FileManager::SaveFile(root_, "x", true), fs::filesystem_error);                // a folder where the file must be
+  EXPECT_THROW(FileManager::CheckDirection(P("file")), fs::filesystem_error);
+}
+
+// ------------------------------------------------------------------------ folders and deletion
+
+TEST_F(FileManagerTest, CreateAndDelete) {
+  FileManager::CheckDirection(P("x/y/z"));
+  EXPECT_TRUE(fs::is_directory(P("x/y/z")));
+  FileManager::CheckDirection(P("x/y/z"));  // already there
+  Write(P("x/y/z/f.txt"), "f");
+  FileManager::DelFile(P("x/y/z/f.txt"));
+  EXPECT_FALSE(fs::exists(P("x/y/z/f.txt")));
+  FileManager::DelFile(P("x/y/z/f.txt"));  // missing: nothing
+  FileManager::DelFile(P("x/y"));          // a folder is no file: nothing
+  EXPECT_TRUE(fs::exists(P("x/y")));
+  Write(P("x/y/z/g.txt"), "g");
+  FileManager::DelFolder(P("x"));
+  EXPECT_FALSE(fs::exists(P("x")));
+  FileManager::DelFolder(P("x"));  // missing: nothing
+}
+
+TEST_F(FileManagerTest, DelDirRemovesReadOnlyFilesAndNeverFollowsLinks) {
+  Write(P("t/a.txt"), "a");
+  Write(P("t/sub/b.txt"), "b");
+  Write(P("t/sub/deeper/c.txt"), "c");
+  fs::permissions(P("t/a.txt"), fs::perms::owner_read);
+  fs::permissions(P("t/sub/deeper/c.txt"), fs::perms::owner_read);
+  Write(P("outside/keep.txt"), "keep");
+  fs::create_directory_symlink(P("outside"), P("t/sub/link"));
+  fs::create_symlink(P("outside/keep.txt"), P("t/filelink"));
+
+  FileManager::DelDir(P("t"));
+  EXPECT_FALSE(fs::exists(P("t")));
+  EXPECT_EQ(Bytes(P("outside/keep.txt")), "keep");
+
+  EXPECT_THROW(FileManager::DelDir(P("t")), fs::filesystem_error);
+}
+
+// ------------------------------------------------------------------------ listing
+
+namespace {
+// root: a.txt b.Txt c. data z.png  sub1/{x.TXT y.png deep/w.txt}  sub2/v.txt
+void MakeTree(const std::function<void(const std::string&, const std::string&)>& write) {
+  for (const char* f : {"a.txt", "b.Txt", "c.", "data", "z.png", "sub1/x.TXT", "sub1/y.png", "sub1/deep/w.txt",
+                        "sub2/v.txt"}) {
+    write(f, f);
+  }
+}
+}  // namespace
+
+class FileManagerListing : public FileManagerTest {
+ protected:
+  void SetUp() override {
+    FileManagerTest::SetUp();
+    base_ = P("tree");
+    MakeTree([&](const std::string& rel, const std::string& text) { Write(base_ + "/" + rel, text); });
+  }
+  // Full paths of the given names under the tree.
+  Strings Full(const Strings& rels) const {
+    Strings out;
+    for (const std::string& r : rels) out.push_back(base_ + "/" + r);
+    return out;
+  }
+  std::string base_;
+};
+
+TEST_F(FileManagerListing, AllFilesDepthFirstWithFilters) {
+  struct Case {
+    std::string filter;
+    Strings expected;
+  };
+  const Case cases[] = {
+      {"", {"a.txt", "b.Txt", "c.", "data", "z.png", "sub1/x.TXT", "sub1/y.png", "sub1/deep/w.txt", "sub2/v.txt"}},
+      {"TXT", {"a.txt", "b.Txt", "sub1/x.TXT", "sub1/deep/w.txt", "sub2/v.txt"}},
+      {"png", {"z.png", "sub1/y.png"}},
+      {"data", {"data"}},  // a name without a dot is its own extension
+      {"gif", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileManager::GetAllFiles(base_, c.filter), Full(c.expected)) << c.filter;
+
+  EXPECT_EQ(FileManager::GetAllFilesExcept(base_, "txt"),
+            Full({"b.Txt", "c.", "data", "z.png", "sub1/x.TXT", "sub1/y.png"}));
+  EXPECT_EQ(FileManager::GetAllFiles(P("missing"), ""), std::nullopt);
+  EXPECT_EQ(FileManager::GetAllFilesExcept(P("missing"), "txt"), std::nullopt);
+}
+
+TEST_F(FileManagerListing, ListVariantsLowerTheCallersList) {
+  Strings include = {"PNG"};
+  EXPECT_EQ(FileManager::GetAllFilesIncludeList(base_, include), Full({"z.png", "sub1/y.png"}));
+  EXPECT_EQ(include, (Strings{"png"}));
+
+  Strings except = {"TXT", "Png"};
+  EXPECT_EQ(FileManager::GetAllFilesExceptList(base_, except), Full({"c.", "data"}));
+  EXPECT_EQ(except, (Strings{"txt", "png"}));
+
+  Strings untouched = {"PNG"};
+  EXPECT_EQ(FileManager::GetAllFilesIncludeList(P("missing"), untouched), std::nullopt);
+  EXPECT_EQ(FileManager::GetAllFilesExceptList(P("missing"), untouched), std::nullopt);
+  EXPECT_EQ(untouched, (Strings{"PNG"}));
+}
+
+TEST_F(FileManagerListing, SingleFolderListingsCompareExactly) {
+  EXPECT_EQ(FileManager::GetSubFiles(base_, ""), Full({"a.txt", "b.Txt", "c.", "data", "z.png"}));
+  EXPECT_EQ(FileManager::GetSubFiles(base_, "TXT"), Strings{});
+  EXPECT_EQ(FileManager::GetSubFiles(base_, "txt"), Full({"a.txt"}));
+  EXPECT_EQ(FileManager::GetSubFilesExcept(base_, "txt"), Full({"b.Txt", "c.", "data", "z.png"}));
+  EXPECT_EQ(FileManager::GetSubFilesIncude(base_, {"txt", "png", "PNG"}), Full({"a.txt", "z.png"}));
+  EXPECT_EQ(FileManager::GetSubFolders(base_), Full({"sub1", "sub2"}));
+  EXPECT_EQ(FileManager::GetSubFolders(base_ + "/sub2"), Strings{});
+
+  EXPECT_EQ(FileManager::GetSubFiles(P("missing"), ""), Strings{});
+  EXPECT_EQ(FileManager::GetSubFilesExcept(P("missing"), "x"), Strings{});
+  EXPECT_EQ(FileManager::GetSubFilesIncude(P("missing"), {"x"}), Strings{});
+  EXPECT_EQ(FileManager::GetSubFolders(P("missing")), std::nullopt);
+}
+
+TEST_F(FileManagerListing, ListingsGiveFullSlashPaths) {
+  fs::current_path(root_);
+  const std::string abs = fs::canonical(base_).string();
+  EXPECT_EQ(FileManager::GetSubFiles("tree/./sub1//", "png"), (Strings{abs + "/sub1/y.png"}));
+  EXPECT_EQ(FileManager::GetSubFolders("tree/sub1/.."), (Strings{abs + "/sub1", abs + "/sub2"}));
+  // A backslash inside a name comes out as "/".
+  Write(base_ + "/sub2/back\\slash.txt", "b");
+  EXPECT_EQ(FileManager::GetSubFiles(base_ + "/sub2", "txt"), Full({"sub2/back/slash.txt", "sub2/v.txt"}));
+}
+
+TEST_F(FileManagerListing, LinkBackUpTheTreeIsNotEnteredAgain) {
+  fs::create_directory_symlink(base_, base_ + "/sub1/up");
+  Write(P("other/o.txt"), "o");
+  fs::create_directory_symlink(P("other"), base_ + "/sub2/side");
+  auto all = FileManager::GetAllFiles(base_, "txt");
+  ASSERT_TRUE(all);
+  EXPECT_EQ(*all, Full({"a.txt", "b.Txt", "sub1/x.TXT", "sub1/deep/w.txt", "sub2/v.txt", "sub2/side/o.txt"}));
+}
+
+// ------------------------------------------------------------------------ copying and moving
+
+TEST_F(FileManagerTest, CopyFileCreatesFoldersAndOverwrites) {
+  FileManager::CopyFile(P("none.txt"), P("out/none.txt"));
+  EXPECT_FALSE(fs::exists(P("out")));
+
+  Write(P("src.txt"), "new");
+  FileManager::CopyFile(P("src.txt"), P("out/deep/copy.txt"));
+  EXPECT_EQ(Bytes(P("out/deep/copy.txt")), "new");
+  Write(P("src.txt"), "newer");
+  FileManager::CopyFile(P("src.txt"), P("out/deep/copy.txt"));
+  EXPECT_EQ(Bytes(P("out/deep/copy.txt")), "newer");
+  EXPECT_EQ(Bytes(P("src.txt")), "newer");
+}
+
+TEST_F(FileManagerTest, MoveFileRefusesAnExistingTarget) {
+  FileManager::MoveFile(P("none.txt"), P("t.txt"));
+  EXPECT_FALSE(fs::exists(P("t.txt")));
+
+  Write(P("a.txt"), "a");
+  FileManager::MoveFile(P("a.txt"), P("b.txt"));
+  EXPECT_FALSE(fs::exists(P("a.txt")));
+  EXPECT_EQ(Bytes(P("b.txt")), "a");
+
+  Write(P("c.txt"), "c");
+  EXPECT_THROW(FileManager::MoveFile(P("c.txt"), P("b.txt")), fs::filesystem_error);
+  EXPECT_EQ(Bytes(P("b.txt")), "a");
+  EXPECT_EQ(Bytes(P("c.txt")), "c");
+
+  EXPECT_THROW(FileManager::MoveFile(P("c.txt"), P("no/such/folder/c.txt")), fs::filesystem_error);
+  EXPECT_FALSE(fs::exists(P("no")));
+  EXPECT_EQ(Bytes(P("c.txt")), "c");
+}
+
+TEST_F(FileManagerTest, MoveFolderReplacesOnlyAnEmptyTarget) {
+  Write(P("src/x/y.txt"), "y");
+  FileManager::CheckDirection(P("empty"));
+  FileManager::MoveFolder(P("src"), P("empty"));
+  EXPECT_FALSE(fs::exists(P("src")));
+  EXPECT_EQ(Bytes(P("empty/x/y.txt")), "y");
+
+  FileManager::MoveFolder(P("empty"), P("new/parents/dst"));
+  EXPECT_EQ(Bytes(P("new/parents/dst/x/y.txt")), "y");
+
+  Write(P("full/keep.txt"), "k");
+  EXPECT_THROW(FileManager::MoveFolder(P("new/parents/dst"), P("full")), fs::filesystem_error);
+  EXPECT_EQ(Bytes(P("full/keep.txt")), "k");
+  EXPECT_EQ(Bytes(P("new/parents/dst/x/y.txt")), "y");
+
+  FileManager::MoveFolder(P("missing"), P("t"));
+  EXPECT_FALSE(fs::exists(P("t")));
+}
+
+TEST_F(FileManagerTest, CopyFolderKeepsTheTree) {
+  for (const char* f : {"srcfolder/x/y.txt", "srcfolder/top.png", "srcfolder/x/z/w.TXT"}) Write(P(f), f);
+  const std::string org = fs::canonical(P("srcfolder")).string();
+
+  FileManager::CopyFolder(org, P("b/dst"));
+  EXPECT_EQ(Bytes(P("b/dst/x/y.txt")), "srcfolder/x/y.txt");
+  EXPECT_EQ(Bytes(P("b/dst/top.png")), "srcfolder/top.png");
+  EXPECT_EQ(Bytes(P("b/dst/x/z/w.TXT")), "srcfolder/x/z/w.TXT");
+
+  FileManager::CopyFolderByExName(org, P("only"), "txt");
+  EXPECT_TRUE(fs::exists(P("only/x/y.txt")));
+  EXPECT_TRUE(fs::exists(P("only/x/z/w.TXT")));
+  EXPECT_FALSE(fs::exists(P("only/top.png")));
+
+  FileManager::CopyFolderByExceptExName(org, P("except"), "txt");
+  EXPECT_FALSE(fs::exists(P("except/x/y.txt")));
+  EXPECT_TRUE(fs::exists(P("except/x/z/w.TXT")));  // the exception compares exactly
+  EXPECT_TRUE(fs::exists(P("except/top.png")));
+
+  FileManager::CopyFolder(P("missing"), P("never"));
+  EXPECT_FALSE(fs::exists(P("never")));
+}
+
+TEST_F(FileManagerTest, CopyFolderWithARelativeSourceRemovesOnlyThatText) {
+  // The listing has full paths; only the text "srcfolder" is cut out of them, so the target keeps
+  // the source's absolute folder: <dst>/<root>//x/y.txt.
+  Write(P("srcfolder/x/y.txt"), "y");
+  fs::current_path(root_);
+  const std::string absRoot = fs::canonical(root_).string();
+  FileManager::CopyFolder("srcfolder", P("dst"));
+  EXPECT_EQ(Bytes(P("dst") + absRoot + "//x/y.txt"), "y");
+}
+
+TEST_F(FileManagerTest, MoveFileAcrossFileSystems) {
+  // Memory-backed /dev/shm is usually another file system than the temporary folder.
+  std::error_code ec;
+  if (!fs::is_directory("/dev/shm", ec)) GTEST_SKIP() << "no /dev/shm";
+  std::string pattern = "/dev/shm/qv-fm-XXXXXX";
+  if (!mkdtemp(pattern.data())) GTEST_SKIP() << "cannot write /dev/shm";
+  const std::string other = pattern;
+  struct stat a {}, b {};
+  ::stat(other.c_str(), &a);
+  ::stat(root_.c_str(), &b);
+  if (a.st_dev == b.st_dev) {
+    fs::remove_all(other, ec);
+    GTEST_SKIP() << "same file system";
+  }
+  Write(other + "/m.txt", "moved");
+  Write(P("taken.txt"), "taken");
+  EXPECT_THROW(FileManager::MoveFile(other + "/m.txt", P("taken.txt")), fs::filesystem_error);
+  EXPECT_EQ(Bytes(P("taken.txt")), "taken");
+  FileManager::MoveFile(other + "/m.txt", P("m.txt"));
+  EXPECT_EQ(Bytes(P("m.txt")), "moved");
+  EXPECT_FALSE(fs::exists(other + "/m.txt"));
+  fs::remove_all(other, ec);
+}
