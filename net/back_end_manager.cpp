@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "foundation/json_text.h"
 #include "foundation/log_utils.h"
 #include "foundation/md5_utils.h"
+#include "foundation/string_tools.h"
 
 using nlohmann::ordered_json;
 
@@ -19,28 +19,6 @@ namespace {
 std::unique_ptr<BackEndManager>& Slot() {
   static std::unique_ptr<BackEndManager> ins;
   return ins;
-}
-
-// A decimal 32-bit integer with an optional sign and white space around it; 0 for anything else.
-int ParseInt32(std::string_view s) {
-  auto white = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
-  while (!s.empty() && white(s.front())) s.remove_prefix(1);
-  while (!s.empty() && white(s.back())) s.remove_suffix(1);
-  bool negative = false;
-  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  if (s.empty()) return 0;
-  long long v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return 0;
-    v = v * 10 + (c - '0');
-    if (v > static_cast<long long>(INT_MAX) + 1) return 0;
-  }
-  if (negative) v = -v;
-  if (v < INT_MIN || v > INT_MAX) return 0;
-  return static_cast<int>(v);
 }
 
 // Primary weight of an ASCII character: white space and punctuation, then symbols, then digits,
@@ -133,7 +111,7 @@ void BackEndManager::AskPlatformInfo(Callback callback) {
 
 int BackEndManager::GetErrorCode(const ordered_json& jd) {
   if (!jd.is_object() || !jd.contains("code")) return 0;
-  return ParseInt32(JsonTextForm(jd["code"]));
+  return StringTools::GetIntVal(JsonTextForm(jd["code"]));
 }
 
 ordered_json BackEndManager::GetValue(const ordered_json& jd, const std::string& key) {
@@ -148,7 +126,7 @@ std::string BackEndManager::GetStringValue(const ordered_json& jd, const std::st
 
 int BackEndManager::GetIntValue(const ordered_json& jd, const std::string& key) {
   ordered_json v = GetValue(jd, key);
-  return v.is_null() ? 0 : ParseInt32(JsonTextForm(v));
+  return v.is_null() ? 0 : StringTools::GetIntVal(JsonTextForm(v));
 }
 
 void BackEndManager::DownloadFile(const std::string& url, Callback callback) {
