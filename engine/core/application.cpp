@@ -240,4 +240,16 @@ std::string SystemInfo::graphicsDeviceName() {
   return "Null Device";
 }
 
+int SystemInfo::graphicsMemorySize() {
+  // Drivers that publish their video memory (amdgpu) do it in bytes per card.
+  std::error_code ec;
+  for (auto& e : std::filesystem::directory_iterator("/sys/class/drm", ec)) {
+    std::string name = e.path().filename().string();
+    if (name.rfind("card", 0) != 0 || name.find('-') != std::string::npos) continue;
+    std::string bytes = ReadFirstLine((e.path() / "device/mem_info_vram_total").string());
+    if (!bytes.empty()) return static_cast<int>(std::atoll(bytes.c_str()) / (1024 * 1024));
+  }
+  return 0;
+}
+
 }  // namespace engine

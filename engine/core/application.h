@@ -66,6 +66,7 @@ class SystemInfo {
   static std::string processorType();
   static int processorFrequency();  // MHz
   static std::string graphicsDeviceName();
+  static int graphicsMemorySize();  // MB, 0 when the system does not tell
   static void OverrideOperatingSystem(std::optional<std::string> text);
 };
 

@@ -1,0 +1,512 @@
+#include "engine/web/web_request.h"
+
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "engine/core/engine.h"
+#include "engine/core/settings.h"
+
+namespace engine {
+
+const char* ToString(WebResult r) {
+  switch (r) {
+    case WebResult::InProgress: return "InProgress";
+    case WebResult::Success: return "Success";
+    case WebResult::ConnectionError: return "ConnectionError";
+    case WebResult::ProtocolError: return "ProtocolError";
+    case WebResult::DataProcessingError: return "DataProcessingError";
+  }
+  return "Unknown";
+}
+
+bool CertificateHandler::ValidateCertificate(const std::vector<uint8_t>& /*certificateData*/) { return false; }
+
+// The pieces of a request that libcurl's C callbacks reach.
+struct WebRequestAccess {
+  static void SetVerdict(CertificateHandler& h, bool ok) { h.ordinaryVerdict_ = ok; }
+  static std::string& Body(WebRequest& r) { return r.body_; }
+  static void OnHeaderLine(WebRequest& r, std::string line);
+  static void Finish(WebRequest& r, int code) { r.Finish(code); }
+  static void Cancel(WebRequest& r);
+  static bool OwnerGone(const WebRequest& r) { return r.hasOwner_ && !(r.owner_ && r.owner_->alive); }
+  static std::string& TlsHost(WebRequest& r) { return r.tlsHost_; }
+  static const std::shared_ptr<CertificateHandler>& Handler(WebRequest& r) { return r.certificateHandler_; }
+};
+
+namespace {
+
+// The one multi handle and the requests on it. Never destroyed: requests held in statics may
+// outlive any destructor order at exit.
+struct Pump {
+  CURLM* multi = nullptr;
+  Engine::ServiceId service = 0;
+  std::unordered_map<CURL*, WebRequest*> active;
+  // Requests sent with a completion callback hold themselves here until they complete.
+  std::unordered_map<WebRequest*, std::shared_ptr<WebRequest>> kept;
+};
+
+Pump& P() {
+  static Pump* pump = [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    auto* p = new Pump;
+    p->multi = curl_multi_init();
+    return p;
+  }();
+  return *pump;
+}
+
+void Tick();
+
+// The frame service is registered on first use and again after an engine reset cleared it. A reset
+// also forgets the transfers of the world before it: their callbacks belong to objects that are gone.
+void EnsureService() {
+  Pump& p = P();
+  if (p.service && Engine::HasFrameService(p.service)) return;
+  if (p.service) {
+    std::vector<std::weak_ptr<WebRequest>> old;
+    for (auto& [easy, req] : p.active) old.push_back(req->weak_from_this());
+    for (auto& w : old)
+      if (auto r = w.lock()) WebRequestAccess::Cancel(*r);
+    p.kept.clear();
+  }
+  p.service = Engine::AddFrameService(&Tick);
+}
+
+void Tick() {
+  Pump& p = P();
+  // Requests whose owner has been destroyed are cancelled before anything of theirs runs.
+  std::vector<std::weak_ptr<WebRequest>> orphans;
+  for (auto& [easy, req] : p.active)
+    if (WebRequestAccess::OwnerGone(*req)) orphans.push_back(req->weak_from_this());
+  for (auto& w : orphans)
+    if (auto r = w.lock()) WebRequestAccess::Cancel(*r);
+
+  int running = 0;
+  curl_multi_perform(p.multi, &running);
+
+  // Messages are read out first: completion callbacks may add, remove or destroy transfers.
+  std::vector<std::pair<std::weak_ptr<WebRequest>, CURLcode>> finished;
+  int queued = 0;
+  while (CURLMsg* m = curl_multi_info_read(p.multi, &queued)) {
+    if (m->msg != CURLMSG_DONE) continue;
+    auto it = p.active.find(m->easy_handle);
+    if (it != p.active.end()) finished.emplace_back(it->second->weak_from_this(), m->data.result);
+  }
+  for (auto& [w, code] : finished)
+    if (auto r = w.lock(); r && !r->isDone()) WebRequestAccess::Finish(*r, code);
+}
+
+size_t OnBody(char* data, size_t size, size_t n, void* user) {
+  try {
+    WebRequestAccess::Body(*static_cast<WebRequest*>(user)).append(data, size * n);
+    return size * n;
+  } catch (...) {
+    return 0;  // the transfer ends with a write error
+  }
+}
+
+size_t OnHeader(char* data, size_t size, size_t n, void* user) {
+  try {
+    WebRequestAccess::OnHeaderLine(*static_cast<WebRequest*>(user), std::string(data, size * n));
+    return size * n;
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+// The host a URL connects to, without IPv6 brackets.
+std::string HostOf(const char* url) {
+  std::string host;
+  if (!url) return host;
+  CURLU* u = curl_url();
+  if (curl_url_set(u, CURLUPART_URL, url, 0) == CURLUE_OK) {
+    char* h = nullptr;
+    if (curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK && h) {
+      host = h;
+      curl_free(h);
+    }
+  }
+  curl_url_cleanup(u);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  return host;
+}
+
+bool IsIpLiteral(const std::string& host) {
+  ASN1_OCTET_STRING* ip = a2i_IPADDRESS(host.c_str());
+  if (!ip) return false;
+  ASN1_OCTET_STRING_free(ip);
+  return true;
+}
+
+// Replaces OpenSSL's chain check while a certificate handler is attached: the ordinary validation
+// (chain, validity, host name) runs first, then the handler has its say; either can reject.
+int VerifyWithHandler(X509_STORE_CTX* ctx, void* arg) {
+  WebRequest& req = *static_cast<WebRequest*>(arg);
+  const std::string& host = WebRequestAccess::TlsHost(req);
+  X509_VERIFY_PARAM* param = X509_STORE_CTX_get0_param(ctx);
+  if (!host.empty()) {
+    if (IsIpLiteral(host)) X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str());
+    else X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size());
+  }
+  const bool ordinary = X509_verify_cert(ctx) == 1;
+  bool accepted = false;
+  if (const auto& handler = WebRequestAccess::Handler(req)) {
+    std::vector<uint8_t> der;
+    if (X509* leaf = X509_STORE_CTX_get0_cert(ctx)) {
+      int len = i2d_X509(leaf, nullptr);
+      if (len > 0) {
+        der.resize(static_cast<size_t>(len));
+        unsigned char* out = der.data();
+        i2d_X509(leaf, &out);
+      }
+    }
+    WebRequestAccess::SetVerdict(*handler, ordinary);
+    try {
+      accepted = handler->ValidateCertificate(der);
+    } catch (...) {
+      accepted = false;
+    }
+  }
+  if (ordinary && !accepted) X509_STORE_CTX_set_error(ctx, X509_V_ERR_APPLICATION_VERIFICATION);
+  return ordinary && accepted ? 1 : 0;
+}
+
+CURLcode OnSslContext(CURL* easy, void* sslctx, void* user) {
+  WebRequest& req = *static_cast<WebRequest*>(user);
+  if (WebRequestAccess::Handler(req)) {
+    char* effective = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+    WebRequestAccess::TlsHost(req) = HostOf(effective);
+    SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(sslctx), &VerifyWithHandler, &req);
+  }
+  return CURLE_OK;
+}
+
+// "file:///./dir/file" names a file relative to the current directory.
+std::string ResolveUrl(const std::string& url) {
+  static const std::string relative = "file:///./";
+  if (url.size() < relative.size() || Lower(url.substr(0, relative.size())) != relative) return url;
+  std::string cwd = std::filesystem::current_path().string();
+  std::string encoded;
+  static const char* hex = "0123456789ABCDEF";
+  for (unsigned char c : cwd) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      encoded += static_cast<char>(c);
+    } else {
+      encoded += '%';
+      encoded += hex[c >> 4];
+      encoded += hex[c & 15];
+    }
+  }
+  if (encoded.empty() || encoded.back() != '/') encoded += '/';
+  return "file://" + encoded + url.substr(relative.size());
+}
+
+std::string ExtraCaFile() {
+  auto v = Settings::Find("extra_ca_file");
+  if (!v || v->empty()) return {};
+  std::filesystem::path p(*v);
+  if (p.is_relative() && !Settings::Folder().empty()) p = std::filesystem::path(Settings::Folder()) / p;
+  return p.string();
+}
+
+// The system's trust anchors followed by those of `extraFile`, as one PEM text; null when the extra
+// file cannot be read. Handed to libcurl as an in-memory bundle: libcurl then keeps connections and
+// TLS sessions made with it apart from those made with the system anchors alone.
+const std::string* TrustBundleWith(const std::string& extraFile) {
+  struct Cached {
+    std::string path;
+    std::filesystem::file_time_type stamp;
+    std::string pem;
+  };
+  static Cached cache;
+  std::error_code ec;
+  auto stamp = std::filesystem::last_write_time(extraFile, ec);
+  if (ec) return nullptr;
+  if (cache.path == extraFile && cache.stamp == stamp) return &cache.pem;
+  std::ifstream extra(extraFile, std::ios::binary);
+  if (!extra) return nullptr;
+  std::string pem;
+  if (const char* system = curl_version_info(CURLVERSION_NOW)->cainfo) {
+    std::ifstream in(system, std::ios::binary);
+    pem.assign(std::istreambuf_iterator<char>(in), {});
+    pem += "\n";
+  }
+  pem.append(std::istreambuf_iterator<char>(extra), {});
+  cache = {extraFile, stamp, std::move(pem)};
+  return &cache.pem;
+}
+
+}  // namespace
+
+void WebRequestAccess::OnHeaderLine(WebRequest& r, std::string line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  if (line.rfind("HTTP/", 0) == 0) {
+    // A new response begins (after a redirect or an interim reply): only the last one counts.
+    r.statusLine_ = line;
+    r.responseHeaders_.clear();
+    return;
+  }
+  auto colon = line.find(':');
+  if (colon == std::string::npos || colon == 0) return;
+  r.responseHeaders_[Lower(Trim(line.substr(0, colon)))] = Trim(line.substr(colon + 1));
+}
+
+void WebRequestAccess::Cancel(WebRequest& r) {
+  r.ReleaseTransfer();
+  r.completed_ = nullptr;
+  if (!r.done_) r.Fail(WebResult::ConnectionError, "Request aborted", "");
+  P().kept.erase(&r);  // may be the last reference: nothing of r is touched after this
+}
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
+  return std::shared_ptr<WebRequest>(new WebRequest("GET", std::move(url), {}));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body) {
+  return std::shared_ptr<WebRequest>(new WebRequest("POST", std::move(url), std::move(body)));
+}
+
+WebRequest::WebRequest(std::string method, std::string url, std::string body)
+    : method_(std::move(method)), url_(std::move(url)), requestBody_(std::move(body)) {}
+
+WebRequest::~WebRequest() {
+  ReleaseTransfer();
+  if (certificateHandler_) certificateHandler_->Dispose();
+}
+
+void WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
+  if (sent_) throw std::logic_error("Request headers cannot be set once the request has been sent");
+  if (name.empty() || name.find_first_of(":\r\n") != std::string::npos)
+    throw std::invalid_argument("Invalid request header name: " + name);
+  if (value.find_first_of("\r\n") != std::string::npos)
+    throw std::invalid_argument("Invalid value for the request header " + name);
+  for (auto& [n, v] : requestHeaders_) {
+    if (Lower(n) == Lower(name)) {
+      v = value;
+      return;
+    }
+  }
+  requestHeaders_.emplace_back(name, value);
+}
+
+void WebRequest::set_owner(const Object* owner) {
+  hasOwner_ = owner != nullptr;
+  owner_ = owner ? owner->life() : nullptr;
+}
+
+std::string WebRequest::GetResponseHeader(const std::string& name) const {
+  auto it = responseHeaders_.find(Lower(name));
+  return it == responseHeaders_.end() ? std::string() : it->second;
+}
+
+float WebRequest::progress() const {
+  if (done_) return 1.0f;
+  if (!easy_) return 0.0f;
+  curl_off_t got = 0, total = -1;
+  curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_SIZE_DOWNLOAD_T, &got);
+  curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+  if (total <= 0) return 0.0f;
+  return std::min(0.99f, static_cast<float>(got) / static_cast<float>(total));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Send() {
+  Start();
+  return shared_from_this();
+}
+
+void WebRequest::Send(Completed completed) {
+  auto self = shared_from_this();
+  completed_ = std::move(completed);
+  Start();
+  if (!done_) P().kept[this] = self;
+}
+
+void WebRequest::Start() {
+  if (sent_) throw std::logic_error("A request can be sent only once: " + url_);
+  sent_ = true;
+  EnsureService();
+  extraCaFile_ = ExtraCaFile();
+
+  CURL* e = curl_easy_init();
+  if (!e) {
+    Fail(WebResult::ConnectionError, "Cannot create the request", "curl_easy_init failed");
+    Complete();
+    return;
+  }
+  easy_ = e;
+  const std::string target = ResolveUrl(url_);
+  curl_easy_setopt(e, CURLOPT_URL, target.c_str());
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, curlError_);
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 32L);
+  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // replies may come compressed; decoded here
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
+  if (timeout_ > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(timeout_));
+
+  // TLS: the peer and its host name are always verified.
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext);
+  curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, this);
+  if (!extraCaFile_.empty()) {
+    if (const std::string* bundle = TrustBundleWith(extraCaFile_)) {
+      curl_blob blob{const_cast<char*>(bundle->data()), bundle->size(), CURL_BLOB_COPY};
+      curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+    } else {
+      curl_easy_setopt(e, CURLOPT_CAINFO, extraCaFile_.c_str());  // libcurl names the unreadable file
+    }
+  }
+  if (certificateHandler_) {
+    // The handler sees every certificate: no resumed session or reused connection skips it.
+    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+  }
+
+  if (method_ == "POST") {
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody_.size()));
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, requestBody_.data());
+  }
+  curl_slist* headers = nullptr;
+  bool hasExpect = false;
+  for (auto& [name, value] : requestHeaders_) {
+    hasExpect = hasExpect || Lower(name) == "expect";
+    // "Name;" is how libcurl sends a header with an empty value.
+    headers = curl_slist_append(headers, (value.empty() ? name + ";" : name + ": " + value).c_str());
+  }
+  if (!hasExpect) headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
+  headerList_ = headers;
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+
+  P().active[e] = this;
+  if (CURLMcode mc = curl_multi_add_handle(P().multi, e); mc != CURLM_OK) {
+    ReleaseTransfer();
+    Fail(WebResult::ConnectionError, "Cannot start the request", curl_multi_strerror(mc));
+    Complete();
+  }
+}
+
+void WebRequest::ReleaseTransfer() {
+  if (easy_) {
+    CURL* e = static_cast<CURL*>(easy_);
+    easy_ = nullptr;
+    P().active.erase(e);
+    curl_multi_remove_handle(P().multi, e);
+    curl_easy_cleanup(e);
+  }
+  if (headerList_) {
+    curl_slist_free_all(static_cast<curl_slist*>(headerList_));
+    headerList_ = nullptr;
+  }
+}
+
+void WebRequest::Fail(WebResult kind, std::string error, std::string detail) {
+  done_ = true;
+  result_ = kind;
+  error_ = std::move(error);
+  errorDetail_ = std::move(detail);
+}
+
+void WebRequest::Finish(int curlCode) {
+  const auto code = static_cast<CURLcode>(curlCode);
+  long status = 0;
+  curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_RESPONSE_CODE, &status);
+  responseCode_ = status;
+  std::string detail;
+  if (code != CURLE_OK) detail = curlError_[0] ? curlError_ : curl_easy_strerror(code);
+  ReleaseTransfer();
+
+  switch (code) {
+    case CURLE_OK:
+      if (status >= 400) {
+        Fail(WebResult::ProtocolError, statusLine_.empty() ? "HTTP/1.1 " + std::to_string(status) : statusLine_, "");
+      } else {
+        done_ = true;
+        result_ = WebResult::Success;
+      }
+      break;
+    case CURLE_OPERATION_TIMEDOUT:
+      Fail(WebResult::ConnectionError, "Request timeout", detail);
+      break;
+    case CURLE_COULDNT_CONNECT:
+      Fail(WebResult::ConnectionError, "Cannot connect to destination host", detail);
+      break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      Fail(WebResult::ConnectionError, "Cannot resolve destination host", detail);
+      break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      Fail(WebResult::ConnectionError, "Unable to complete SSL connection", detail);
+      break;
+    case CURLE_WRITE_ERROR:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_OUT_OF_MEMORY:
+    case CURLE_FILESIZE_EXCEEDED:
+      Fail(WebResult::DataProcessingError, "Data Processing Error: " + detail, detail);
+      break;
+    default:
+      Fail(WebResult::ConnectionError, detail, detail);
+      break;
+  }
+  Complete();
+}
+
+void WebRequest::Complete() {
+  auto self = shared_from_this();
+  P().kept.erase(this);
+  if (auto cb = std::exchange(completed_, nullptr)) cb(self);
+}
+
+void WebRequest::Abort() {
+  if (done_) return;
+  const bool wasSent = sent_;
+  ReleaseTransfer();
+  Fail(WebResult::ConnectionError, "Request aborted", "");
+  if (wasSent) Complete();
+}
+
+int WebRequest::InFlightCount() { return static_cast<int>(P().active.size()); }
+
+void WebRequest::WaitForActivity(int maxMs) {
+  if (maxMs <= 0) return;
+  curl_multi_poll(P().multi, nullptr, 0, maxMs, nullptr);
+}
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+// HTTP(S) and file:// requests on libcurl's multi interface. Transfers advance once per frame from a
+// frame service, so completion callbacks run on the main thread; any number can be in flight.
+//
+//   auto req = engine::WebRequest::Get("https://host/api");
+//   req->set_timeout(10);
+//   req->Send([](const std::shared_ptr<engine::WebRequest>& r) { ... r->text() ... });
+//
+// or, inside a waiting routine:
+//
+//   auto req = engine::WebRequest::Post(url, body);
+//   co_await req->Send();
+//   if (req->result() == engine::WebResult::Success) ...
+//
+// TLS always verifies the peer and its host name against the system's trust store and, when the
+// setting "extra_ca_file" names a PEM file, that file's certificates too (relative paths are taken
+// from the settings file's folder). A certificate handler can only reject on top of that.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+enum class WebResult {
+  InProgress = 0,
+  Success = 1,
+  ConnectionError = 2,      // no answer: refused, unresolved, TLS failure, time-out, aborted
+  ProtocolError = 3,        // the server answered with an HTTP error status (400 and above)
+  DataProcessingError = 4,  // the reply arrived but could not be received or decoded
+};
+
+const char* ToString(WebResult r);
+
+// Looks at the server certificate during the TLS handshake. The handler can reject a certificate
+// that the ordinary validation accepted; it can never make the request accept one that the ordinary
+// validation rejected.
+class CertificateHandler {
+ public:
+  virtual ~CertificateHandler() = default;
+  // The server's certificate in DER form. Returns whether to accept it; rejects by default.
+  virtual bool ValidateCertificate(const std::vector<uint8_t>& certificateData);
+  // Called once when the request that used the handler is finished with it.
+  virtual void Dispose() {}
+
+ protected:
+  // What the ordinary validation (chain to a trusted anchor, validity period, host name) said of
+  // the certificate now being validated.
+  bool ordinaryValidationAccepted() const { return ordinaryVerdict_; }
+
+ private:
+  friend struct WebRequestAccess;
+  bool ordinaryVerdict_ = false;
+};
+
+class WebRequest : public AsyncOperation, public std::enable_shared_from_this<WebRequest> {
+ public:
+  using Completed = std::function<void(const std::shared_ptr<WebRequest>&)>;
+
+  static std::shared_ptr<WebRequest> Get(std::string url);
+  // A POST whose body is sent unchanged.
+  static std::shared_ptr<WebRequest> Post(std::string url, std::string body);
+
+  ~WebRequest() override;
+  WebRequest(const WebRequest&) = delete;
+  WebRequest& operator=(const WebRequest&) = delete;
+
+  // ---- before sending
+  void SetRequestHeader(const std::string& name, const std::string& value);
+  // Whole seconds for the whole transfer; 0 (or less) means no time-out.
+  void set_timeout(int seconds) { timeout_ = seconds; }
+  int timeout() const { return timeout_; }
+  void set_certificateHandler(std::shared_ptr<CertificateHandler> handler) { certificateHandler_ = std::move(handler); }
+  const std::shared_ptr<CertificateHandler>& certificateHandler() const { return certificateHandler_; }
+  // A scene object or component whose destruction cancels the request (its callback is then not
+  // called).
+  void set_owner(const Object* owner);
+
+  // Starts the transfer; the caller keeps the request alive (dropping the last reference cancels
+  // it). Returns the request itself, so a routine can co_await it.
+  std::shared_ptr<WebRequest> Send();
+  // Starts the transfer and keeps the request alive until it completes; `completed` then runs on
+  // the main thread.
+  void Send(Completed completed);
+  // Ends a transfer in flight as a connection error "Request aborted"; its callback runs.
+  void Abort();
+
+  // ---- state and reply
+  bool isDone() const override { return done_; }
+  float progress() const override;
+  bool isSent() const { return sent_; }
+  WebResult result() const { return result_; }
+  // Short text of a failure ("" on success).
+  const std::string& error() const { return error_; }
+  // libcurl's own description of a transport failure ("" when none).
+  const std::string& errorDetail() const { return errorDetail_; }
+  long responseCode() const { return responseCode_; }
+  std::span<const uint8_t> data() const {
+    return {reinterpret_cast<const uint8_t*>(body_.data()), body_.size()};
+  }
+  const std::string& text() const { return body_; }
+  // A reply header by name (any letter case); "" when absent.
+  std::string GetResponseHeader(const std::string& name) const;
+  const std::string& url() const { return url_; }
+  const std::string& method() const { return method_; }
+
+  // Requests in flight right now (tests and diagnostics).
+  static int InFlightCount();
+  // Waits until some transfer has something to do, at most `maxMs` milliseconds (also bounded by
+  // libcurl's own timers). For loops that step frames while waiting for the network.
+  static void WaitForActivity(int maxMs);
+
+ private:
+  friend struct WebRequestAccess;
+  WebRequest(std::string method, std::string url, std::string body);
+  void Start();
+  void Finish(int curlCode);
+  void Fail(WebResult kind, std::string error, std::string detail);
+  void Complete();
+  void ReleaseTransfer();
+
+  std::string method_;
+  std::string url_;
+  std::string requestBody_;
+  std::vector<std::pair<std::string, std::string>> requestHeaders_;
+  int timeout_ = 0;
+  std::shared_ptr<CertificateHandler> certificateHandler_;
+  std::shared_ptr<detail::Life> owner_;
+  bool hasOwner_ = false;
+  Completed completed_;
+
+  void* easy_ = nullptr;      // CURL*
+  void* headerList_ = nullptr;  // curl_slist*
+  bool sent_ = false;
+  bool done_ = false;
+  WebResult result_ = WebResult::InProgress;
+  std::string error_;
+  std::string errorDetail_;
+  long responseCode_ = 0;
+  std::string statusLine_;
+  std::map<std::string, std::string> responseHeaders_;  // lower-case names
+  std::string body_;
+  std::string tlsHost_;        // host of the connection being set up, for the certificate check
+  std::string extraCaFile_;    // extra trust anchors (PEM) for this request, "" when none
+  char curlError_[256] = {};
+};
+
+}  // namespace engine
