@@ -277,37 +277,28 @@ void World::RunStarts() {
   }
 }
 
-void World::RunUpdates() {
-  const size_t n = updaters_.size();
+void World::RunPhase(std::vector<Component*>& list, void (Component::*call)(), const char* what) {
+  // Indexed, not iterated: components added during the pass grow the list, and they wait for the
+  // next frame.
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     // Components live apart from each other on the heap: fetch a few ahead of the call.
-    if (i + 8 < n && updaters_[i + 8]) __builtin_prefetch(updaters_[i + 8]);
-    Component* c = updaters_[i];
+    if (i + 8 < n && list[i + 8]) __builtin_prefetch(list[i + 8]);
+    Component* c = list[i];
     if (c && c->started_ && c->enabledState_) {
       try {
-        c->Update();
+        (c->*call)();
       } catch (const std::exception& e) {
-        Debug::LogError(std::string("Exception in Update of ") + c->name() + ": " + e.what());
+        Debug::LogError(std::string("Exception in ") + what + " of " + c->name() + ": " + e.what());
+      } catch (...) {
+        Debug::LogError(std::string("Exception in ") + what + " of " + c->name());
       }
     }
   }
 }
 
-void World::RunLateUpdates() {
-  const size_t n = lateUpdaters_.size();
-  for (size_t i = 0; i < n; ++i) {
-    // Components live apart from each other on the heap: fetch a few ahead of the call.
-    if (i + 8 < n && lateUpdaters_[i + 8]) __builtin_prefetch(lateUpdaters_[i + 8]);
-    Component* c = lateUpdaters_[i];
-    if (c && c->started_ && c->enabledState_) {
-      try {
-        c->LateUpdate();
-      } catch (const std::exception& e) {
-        Debug::LogError(std::string("Exception in LateUpdate of ") + c->name() + ": " + e.what());
-      }
-    }
-  }
-}
+void World::RunUpdates() { RunPhase(updaters_, &Component::Update, "Update"); }
+void World::RunLateUpdates() { RunPhase(lateUpdaters_, &Component::LateUpdate, "LateUpdate"); }
 
 void World::Broadcast(const std::function<void(Component*)>& fn) {
   std::vector<Ref<Component>> targets;

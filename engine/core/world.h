@@ -43,6 +43,7 @@ class World {
   void RunStarts();
   void RunUpdates();
   void RunLateUpdates();
+  void RunPhase(std::vector<Component*>& list, void (Component::*call)(), const char* what);
   void RunRoutines();
   void Broadcast(const std::function<void(Component*)>& fn);
   void NotifyPause(bool paused) { Broadcast([paused](Component* c) { c->OnApplicationPause(paused); }); }
