@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/core.h"
+#include "foundation/android_paths.h"
 #include "foundation/app_config.h"
 #include "foundation/components.h"
 
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
   }
   try {
     RegisterFoundationComponentTypes();
+    InstallAndroidPathFallback();
+    AppConfig::Init();
     engine::SceneManager::RegisterScene("Boot", BuildBootScene);
     engine::SceneManager::LoadScene("Boot");
     engine::Engine::Run(frames);

@@ -60,9 +60,11 @@ void EnsureLoaded(State& s) {
   std::vector<std::string> candidates;
   if (const char* env = std::getenv("QUORVELLA_SETTINGS"); env && *env) candidates.push_back(env);
   std::string exe = ExecutableFolder();
-  if (!exe.empty()) {
-    candidates.push_back(exe + "/quorvella.settings");
-    candidates.push_back(std::filesystem::path(exe).parent_path().string() + "/quorvella.settings");
+  // Beside the executable, or in a folder above it (test programs sit deeper in the build tree).
+  std::filesystem::path dir = exe;
+  for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
+    candidates.push_back((dir / "quorvella.settings").string());
+    if (dir == dir.root_path()) break;
   }
   for (auto& c : candidates) {
     std::error_code ec;

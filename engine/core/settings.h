@@ -1,6 +1,6 @@
 // The shell's settings: hosts, keys and texts that are never built into code. Read once from the
 // settings file ("key = value" lines): the file named by QUORVELLA_SETTINGS, else
-// "quorvella.settings" beside the executable or in its parent folder.
+// "quorvella.settings" beside the executable or in one of the three folders above it.
 #pragma once
 
 #include <optional>

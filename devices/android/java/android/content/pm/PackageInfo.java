@@ -1,0 +1,6 @@
+package android.content.pm;
+
+/** Desktop stand-in: what the package manager tells of an installed package. */
+public class PackageInfo {
+  public String packageName;
+}

@@ -1,0 +1,19 @@
+package com.velmor.AI.lorvantiquel;
+
+/**
+ * The Android build configuration of the desktop stand-in. Not final, so that tests can vary a
+ * value (through {@code Recorder.setStatic}).
+ */
+public final class BuildConfig {
+  public static String BUILD_TYPE = "debug";
+  public static String FLAVOR = "tv";
+  public static int VERSION_CODE = 140;
+  public static String APP_ASSETS_URL = "http://127.0.0.1:777";
+  public static String APP_LOG_URL = "https://127.0.0.1:8443";
+  public static int ASSET_TYPE = 1;
+  public static String VERSION_NAME = "1.4.0";
+  public static String CHANNEL = "1000";
+  public static String APP_ID = "KQ003";
+
+  private BuildConfig() {}
+}
