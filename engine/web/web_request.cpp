@@ -94,6 +94,19 @@ void Tick() {
   for (auto& w : orphans)
     if (auto r = w.lock()) WebRequestAccess::Cancel(*r);
 
+  if (p.active.empty()) return;
+  // Frames come far more often than network events: look at the sockets once (without waiting)
+  // and let libcurl work only when one of them is ready or one of its timers is due.
+  long due = -1;
+  curl_multi_timeout(p.multi, &due);
+  if (due != 0) {
+    int ready = 0;
+    curl_multi_wait(p.multi, nullptr, 0, 0, &ready);
+    if (ready == 0) {
+      curl_multi_timeout(p.multi, &due);
+      if (due != 0) return;
+    }
+  }
   int running = 0;
   curl_multi_perform(p.multi, &running);
 

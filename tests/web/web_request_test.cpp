@@ -353,6 +353,11 @@ TEST_F(WebTlsTest, SelfSignedServerIsRejectedUnlessItIsTheConfiguredAnchor) {
   EXPECT_EQ(trusted->result(), WebResult::Success) << trusted->errorDetail();
   EXPECT_EQ(trusted->text(), "secret");
 
+  // A relative path is taken from the settings file's folder.
+  ASSERT_FALSE(engine::Settings::Folder().empty());
+  engine::Settings::Set("extra_ca_file", std::filesystem::relative(cert.certPath, engine::Settings::Folder()).string());
+  EXPECT_EQ(Run(WebRequest::Get(server->url("/tls")))->result(), WebResult::Success);
+
   // The host name is checked too: the certificate names 127.0.0.1, not localhost.
   auto wrongName = Run(WebRequest::Get("https://localhost:" + std::to_string(server->port()) + "/tls"));
   EXPECT_EQ(wrongName->result(), WebResult::ConnectionError);
