@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/console.h"
+#include "foundation/data_manager.h"
+#include "foundation/protocol_form.h"
+#include "foundation/sub_manager_core.h"
+
+using engine::Console;
+
+namespace qv_managers {
+
+// A manager whose Init must see the manager's own fields already set.
+class SampleManager : public SubManagerCore<SampleManager> {
+ public:
+  std::vector<std::string> seen;
+
+ protected:
+  void Init() override { seen.push_back("init saw " + std::to_string(initialised)); }
+
+ private:
+  friend class SubManagerCore<SampleManager>;
+  SampleManager() = default;
+  int initialised = 42;
+};
+
+}  // namespace qv_managers
+
+namespace {
+
+TEST(SubManagerCore, MakesOneManagerRunsInitAndLogsItsName) {
+  using qv_managers::SampleManager;
+  SampleManager::ResetForTests();
+  Console::Capture cap;
+  SampleManager& first = SampleManager::Instance();
+  SampleManager& again = SampleManager::Instance();
+  EXPECT_EQ(&first, &again);
+  EXPECT_EQ(first.seen, (std::vector<std::string>{"init saw 42"}));
+  EXPECT_EQ(cap.lines(), (std::vector<engine::ConsoleLine>{{engine::LogType::Log, "SampleManager"}}));
+}
+
+TEST(SubManagerCore, DataManagerLogsItsName) {
+  DataManager::ResetForTests();
+  Console::Capture cap;
+  DataManager::Instance();
+  DataManager::Instance();
+  EXPECT_EQ(cap.texts(), (std::vector<std::string>{"DataManager"}));
+}
+
+class DataManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DataManager::ResetForTests();
+    ProtocolForm::ResetForTests();
+  }
+  DataManager& dm() { return DataManager::Instance(); }
+};
+
+TEST_F(DataManagerTest, ConfigurationTablesByTableAndRowId) {
+  EXPECT_THROW(dm().GetForm(1), std::out_of_range);  // before any configuration
+  dm().UpdateConfig(R"({"1": {"10": [1, "a", {"k": true}], "-3": []}, "2": {}})", R"({"7": "I"})");
+  const DataManager::Table& t = dm().GetForm(1);
+  ASSERT_EQ(t.size(), 2u);
+  ASSERT_EQ(t.at(10).size(), 3u);
+  EXPECT_EQ(t.at(10)[0], 1);
+  EXPECT_EQ(t.at(10)[1], "a");
+  EXPECT_EQ(t.at(10)[2].dump(), R"({"k":true})");
+  EXPECT_TRUE(t.at(-3).empty());
+  EXPECT_TRUE(dm().GetForm(2).empty());
+  EXPECT_THROW(dm().GetForm(3), std::out_of_range);
+  EXPECT_EQ(ProtocolForm::DicRaw->at(7), "I");
+
+  // A second configuration replaces the tables as a whole.
+  dm().UpdateConfig(R"({"3": {"1": [0]}})", "{}");
+  EXPECT_THROW(dm().GetForm(1), std::out_of_range);
+  EXPECT_EQ(dm().GetForm(3).at(1)[0], 0);
+}
+
+TEST_F(DataManagerTest, BadJsonFailsAndKeepsWhatWasReplacedBefore) {
+  dm().UpdateConfig(R"({"1": {"1": [1]}})", R"({"5": "B"})");
+  struct Case {
+    const char* config;
+    const char* protocol;
+    bool configReplaced;
+  };
+  const std::vector<Case> cases = {
+      {"not json", "{}", false},
+      {"[1]", "{}", false},
+      {R"({"x": {}})", "{}", false},
+      {R"({"1": {"2.5": [1]}})", "{}", false},
+      {R"({"1": {"2": 3}})", "{}", false},
+      {R"({"1": []})", "{}", false},
+      {R"({"9": {}})", R"({"6": 6})", true},
+      {R"({"9": {}})", R"({"six": "I"})", true},
+      {R"({"9": {}})", "[", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.config) + " / " + c.protocol);
+    dm().UpdateConfig(R"({"1": {"1": [1]}})", R"({"5": "B"})");
+    EXPECT_ANY_THROW(dm().UpdateConfig(c.config, c.protocol));
+    EXPECT_EQ(ProtocolForm::DicRaw->size(), 1u);
+    EXPECT_EQ(ProtocolForm::DicRaw->at(5), "B");
+    if (c.configReplaced) {
+      EXPECT_NO_THROW(dm().GetForm(9));
+      EXPECT_THROW(dm().GetForm(1), std::out_of_range);
+    } else {
+      EXPECT_NO_THROW(dm().GetForm(1));
+    }
+  }
+}
+
+TEST_F(DataManagerTest, LocalisationTablesByName) {
+  EXPECT_FALSE(dm().HasLocalized("en"));
+  EXPECT_EQ(dm().GetLocalized("en"), nullptr);
+  dm().DelLocalized("en");  // nothing to remove
+
+  dm().UpdateLocalized("en", R"({"1": "Start", "2": "Quit"})");
+  dm().UpdateLocalized("zh", R"({"1": "开始"})");
+  ASSERT_TRUE(dm().HasLocalized("en"));
+  EXPECT_EQ(*dm().GetLocalized("en"), (DataManager::LocalizedTable{{1, "Start"}, {2, "Quit"}}));
+
+  dm().UpdateLocalized("en", R"({"3": "Back"})");
+  EXPECT_EQ(*dm().GetLocalized("en"), (DataManager::LocalizedTable{{3, "Back"}}));
+
+  EXPECT_ANY_THROW(dm().UpdateLocalized("en", R"({"4": 4})"));
+  EXPECT_ANY_THROW(dm().UpdateLocalized("fr", R"(["x"])"));
+  EXPECT_EQ(*dm().GetLocalized("en"), (DataManager::LocalizedTable{{3, "Back"}}));
+  EXPECT_FALSE(dm().HasLocalized("fr"));
+
+  dm().DelLocalized("en");
+  EXPECT_FALSE(dm().HasLocalized("en"));
+  EXPECT_EQ(dm().GetLocalized("zh")->at(1), "开始");
+}
+
+}  // namespace
