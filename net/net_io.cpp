@@ -5,6 +5,9 @@
 #include <string>
 #include <thread>
 
+#include <openssl/crypto.h>
+#include <openssl/ssl.h>
+
 #include <boost/asio/executor_work_guard.hpp>
 
 #include "engine/core/console.h"
@@ -23,6 +26,7 @@ void Run(State* s) {
   for (;;) {
     try {
       s->io.run();
+      OPENSSL_thread_stop();  // the TLS library's per-thread state of this thread
       return;
     } catch (const std::exception& e) {
       // A handler of a channel event threw on the network thread; the thread keeps serving.
@@ -41,6 +45,9 @@ void StopAtExit() {
 
 State* Get() {
   static State* s = [] {
+    // The TLS library cleans up at exit too; initialised first, it does so after this thread has
+    // been stopped and has given back its per-thread state.
+    OPENSSL_init_ssl(0, nullptr);
     auto* st = new State;
     g_state = st;
     st->thread = std::thread(Run, st);

@@ -98,14 +98,7 @@ void SocketManager::TestReceive() {
     std::optional<SocketValueList> values = SocketDataConvertorPkg::ByteToData(packet, p);
     if (!values) continue;
     LogUtils::Log("Recieve: " + std::to_string(p));
-    auto it = DicHandler.find(p);
-    if (it == DicHandler.end()) continue;
-    // Handlers registered by a handler run from the next packet on.
-    const std::size_t count = it->second.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      std::shared_ptr<const Handler> handler = DicHandler[p][i];
-      (*handler)(&*values);
-    }
+    DicHandler.Dispatch(p, &*values);
   }
 }
 
@@ -123,6 +116,4 @@ bool SocketManager::SendData(int p, const SocketValueList& arg) {
   return true;
 }
 
-void SocketManager::RegisterHandler(int p, Handler handler) {
-  DicHandler[p].push_back(std::make_shared<const Handler>(std::move(handler)));
-}
+void SocketManager::RegisterHandler(int p, Handler handler) { DicHandler.Add(p, std::move(handler)); }

@@ -4,13 +4,13 @@
 // its command id. A new SocketForVexa does the socket work for every connect.
 #pragma once
 
-#include <functional>
-#include <map>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "net/channel_event.h"
+#include "net/command_handlers.h"
 #include "net/socket_value.h"
 
 class SocketForVexa;
@@ -19,7 +19,7 @@ class SocketManager {
  public:
   // A handler of one command id. The TCP channel never calls it with null: packets without values
   // are dropped.
-  using Handler = std::function<void(const SocketValueList*)>;
+  using Handler = CommandHandlers::Handler;
 
   // The one instance, made on first use.
   static SocketManager& Ins();
@@ -67,7 +67,7 @@ class SocketManager {
   static inline SocketManager* ins = nullptr;
   static inline bool makingIns = false;
 
-  std::map<int, std::vector<std::shared_ptr<const Handler>>> DicHandler;
+  CommandHandlers DicHandler;
   std::shared_ptr<SocketForVexa> socket;
   std::uint64_t tokens_[3] = {};
 };
