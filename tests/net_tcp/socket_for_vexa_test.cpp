@@ -85,6 +85,25 @@ std::vector<Bytes> Collect(SocketForVexa& c, size_t count) {
   return out;
 }
 
+// A peer, a client connected to it and what the client raised. The peer may be given a small
+// receive buffer, so that large sends stay in flight.
+struct Link {
+  explicit Link(int peerRecvBuffer = 0) : peer(peerRecvBuffer), rec(client) {
+    client.ConnectSocket("127.0.0.1", peer.port());
+    if (!peer.Accept() || !WaitUntil([&] { return rec.Has("connected"); }) || !client.IsConnected)
+      throw std::runtime_error("the client did not connect");
+  }
+  TcpPeer peer;
+  SocketForVexa client;
+  Recorder rec;
+};
+
+// The next packet, or nothing when none came in time.
+Bytes CollectOne(SocketForVexa& c) {
+  auto got = Collect(c, 1);
+  return got.size() == 1 ? got[0] : Bytes{};
+}
+
 class SocketForVexaTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -106,10 +125,8 @@ class SocketForVexaTest : public ::testing::Test {
 };
 
 TEST_F(SocketForVexaTest, PacketSplitAtEveryBytePositionIsReassembled) {
-  TcpPeer peer;
-  SocketForVexa client;
-  Recorder rec(client);
-  Connect(client, peer, rec);
+  Link link;
+  auto& [peer, client, rec] = link;
   const Bytes packet = Packet(513, Body(21, 3));  // 29 bytes: header and body both get split
   for (size_t cut = 1; cut < packet.size(); ++cut) {
     SCOPED_TRACE("cut at " + std::to_string(cut));
@@ -119,34 +136,26 @@ TEST_F(SocketForVexaTest, PacketSplitAtEveryBytePositionIsReassembled) {
     ASSERT_TRUE(WaitUntil([&] { return client.ReadCount() > reads; }));
     EXPECT_TRUE(client.PackageQuene.IsEmpty());
     peer.Write(Bytes(packet.begin() + cut, packet.end()));
-    auto got = Collect(client, 1);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0], packet);
+    EXPECT_EQ(CollectOne(client), packet);
   }
   EXPECT_EQ(rec.receives(), static_cast<int>(packet.size() - 1));
 }
 
 TEST_F(SocketForVexaTest, PacketSplitOverManyReadsOneByteAtATime) {
-  TcpPeer peer;
-  SocketForVexa client;
-  Recorder rec(client);
-  Connect(client, peer, rec);
+  Link link;
+  auto& [peer, client, rec] = link;
   const Bytes packet = Packet(7, Body(40, 9));
   for (std::uint8_t b : packet) {
     std::uint64_t reads = client.ReadCount();
     peer.Write({b});
     ASSERT_TRUE(WaitUntil([&] { return client.ReadCount() > reads; }));
   }
-  auto got = Collect(client, 1);
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0], packet);
+  EXPECT_EQ(CollectOne(client), packet);
 }
 
 TEST_F(SocketForVexaTest, ThousandPacketsInOneWriteAllArriveInOrder) {
-  TcpPeer peer;
-  SocketForVexa client;
-  Recorder rec(client);
-  Connect(client, peer, rec);
+  Link link;
+  auto& [peer, client, rec] = link;
   engine::Console::Capture cap;
   // Small packets of varying size: each read of the 2046-byte buffer holds far more than 100.
   std::vector<Bytes> sent;
@@ -164,10 +173,8 @@ TEST_F(SocketForVexaTest, ThousandPacketsInOneWriteAllArriveInOrder) {
 }
 
 TEST_F(SocketForVexaTest, EmptyPacketIsConsumedAndTheNextStillFound) {
-  TcpPeer peer;
-  SocketForVexa client;
-  Recorder rec(client);
-  Connect(client, peer, rec);
+  Link link;
+  auto& [peer, client, rec] = link;
   Bytes a = Packet(1, Body(4, 1)), empty = Packet(2, {}), b = Packet(3, Body(3, 2));
   ASSERT_EQ(empty.size(), 8u);
   Bytes stream = a;
@@ -182,17 +189,13 @@ TEST_F(SocketForVexaTest, EmptyPacketIsConsumedAndTheNextStillFound) {
   // The stream stays in step after a trailing empty packet.
   Bytes c = Packet(4, Body(2, 5));
   peer.Write(c);
-  got = Collect(client, 1);
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0], c);
+  EXPECT_EQ(CollectOne(client), c);
   EXPECT_FALSE(rec.Has("error:" + std::string(SocketForVexa::FramingErrorName)));
 }
 
 TEST_F(SocketForVexaTest, PeerCloseReportsSuccessAndKeepsQueuedPackets) {
-  TcpPeer peer;
-  SocketForVexa client;
-  Recorder rec(client);
-  Connect(client, peer, rec);
+  Link link;
+  auto& [peer, client, rec] = link;
   Bytes a = Packet(11, Body(6, 4));
   peer.Write(a);
   peer.CloseConnection();
@@ -241,10 +244,8 @@ class FramingErrorTest : public SocketForVexaTest, public ::testing::WithParamIn
 TEST_P(FramingErrorTest, BadTotalLengthEndsReceiving) {
   const FramingCase& fc = GetParam();
   if (fc.maxSetting) engine::Settings::Set("tcp_max_packet", fc.maxSetting);
-  TcpPeer peer;
-  SocketForVexa client;
-  Recorder rec(client);
-  Connect(client, peer, rec);
+  Link link;
+  auto& [peer, client, rec] = link;
   Bytes good = Packet(5, Body(3, 1));
   Bytes stream = good;
   Append(stream, Header(6, fc.total));
@@ -272,22 +273,16 @@ INSTANTIATE_TEST_SUITE_P(Lengths, FramingErrorTest,
 
 TEST_F(SocketForVexaTest, PacketAtTheBoundIsDelivered) {
   engine::Settings::Set("tcp_max_packet", "1024");
-  TcpPeer peer;
-  SocketForVexa client;
-  Recorder rec(client);
-  Connect(client, peer, rec);
+  Link link;
+  auto& [peer, client, rec] = link;
   Bytes big = Packet(9, Body(1024 - 8, 4));
   peer.Write(big);
-  auto got = Collect(client, 1);
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0], big);
+  EXPECT_EQ(CollectOne(client), big);
 }
 
 TEST_F(SocketForVexaTest, TenLargeSendsInFlightArriveWholeAndInOrder) {
-  TcpPeer peer;
-  SocketForVexa client;
-  Recorder rec(client);
-  Connect(client, peer, rec);
+  Link link;
+  auto& [peer, client, rec] = link;
   // Ten packets far larger than the socket buffers, all handed over before any has gone: each must
   // reach the peer whole, none interleaved with another.
   Bytes expected;
@@ -306,10 +301,8 @@ TEST_F(SocketForVexaTest, TenLargeSendsInFlightArriveWholeAndInOrder) {
 TEST_F(SocketForVexaTest, EleventhSendWhileTenOutstandingIsDropped) {
   // A peer that does not read, with a small window: the first large send cannot complete, so the
   // ten operations stay busy.
-  TcpPeer peer(4096);
-  SocketForVexa client;
-  Recorder rec(client);
-  Connect(client, peer, rec);
+  Link link(4096);
+  auto& [peer, client, rec] = link;
   const Bytes large = Packet(1, Bytes(24 * 1024 * 1024, 0x5A));
   client.SendData(1, large);
   std::vector<Bytes> small;
@@ -339,10 +332,8 @@ TEST_F(SocketForVexaTest, EleventhSendWhileTenOutstandingIsDropped) {
 
 TEST_F(SocketForVexaTest, StallRuleDisconnectsAfterHundredRefusalsOverThirtySeconds) {
   engine::Time::UseManualClock(true);
-  TcpPeer peer(4096);
-  SocketForVexa client;
-  Recorder rec(client);
-  Connect(client, peer, rec);
+  Link link(4096);
+  auto& [peer, client, rec] = link;
   client.SendData(1, Packet(1, Bytes(24 * 1024 * 1024, 1)));
   for (int i = 2; i <= 10; ++i) client.SendData(i, Packet(i, {}));
   // A hundred refusals spread over a minute: not yet.
@@ -365,10 +356,8 @@ TEST_F(SocketForVexaTest, StallRuleDisconnectsAfterHundredRefusalsOverThirtySeco
 
 TEST_F(SocketForVexaTest, ManyQuickRefusalsDoNotDisconnect) {
   engine::Time::UseManualClock(true);
-  TcpPeer peer(4096);
-  SocketForVexa client;
-  Recorder rec(client);
-  Connect(client, peer, rec);
+  Link link(4096);
+  auto& [peer, client, rec] = link;
   client.SendData(1, Packet(1, Bytes(24 * 1024 * 1024, 1)));
   for (int i = 2; i <= 10; ++i) client.SendData(i, Packet(i, {}));
   for (int i = 0; i < 500; ++i) client.SendData(0, Packet(0, {}));
@@ -385,10 +374,8 @@ TEST_F(SocketForVexaTest, DisConnectClosesAndRaisesOnDisconnected) {
     never.DisConnect();  // never connected: still raised
     EXPECT_EQ(rec.events(), std::vector<std::string>{"disconnected"});
   }
-  TcpPeer peer;
-  SocketForVexa client;
-  Recorder rec(client);
-  Connect(client, peer, rec);
+  Link link;
+  auto& [peer, client, rec] = link;
   client.DisConnect();
   EXPECT_FALSE(client.IsConnected);
   EXPECT_TRUE(peer.WaitForClientClose());
@@ -398,10 +385,8 @@ TEST_F(SocketForVexaTest, DisConnectClosesAndRaisesOnDisconnected) {
 }
 
 TEST_F(SocketForVexaTest, ConnectWhileConnectedReconnects) {
-  TcpPeer peer;
-  SocketForVexa client;
-  Recorder rec(client);
-  Connect(client, peer, rec);
+  Link link;
+  auto& [peer, client, rec] = link;
   // Half a packet on the old connection must not leak into the new stream.
   Bytes half = Packet(1, Body(10, 1));
   half.resize(12);
@@ -416,9 +401,7 @@ TEST_F(SocketForVexaTest, ConnectWhileConnectedReconnects) {
   }));
   Bytes p = Packet(2, Body(3, 2));
   peer.Write(p);
-  auto got = Collect(client, 1);
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0], p);
+  EXPECT_EQ(CollectOne(client), p);
 }
 
 TEST_F(SocketForVexaTest, DestroyingAConnectingClientLeavesNoConnection) {

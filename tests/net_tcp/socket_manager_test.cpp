@@ -16,6 +16,7 @@
 #include "net/socket_data_convertor_pkg.h"
 #include "net/socket_manager.h"
 #include "tcp_peer.h"
+#include "tests/net_codec/codec_test_util.h"
 
 using namespace tcp_test;
 using engine::Console;
@@ -30,11 +31,7 @@ constexpr int kNoForm = 700;
 constexpr int kEmptyForm = 800;
 constexpr int kText = 900;  // U
 
-SocketValueList ExampleValues() {
-  return SocketValueList{int16_t(-2), "ok",
-                         SocketValueList{SocketValueList{int32_t(1), 1.5f}, SocketValueList{int32_t(256), -2.0f}},
-                         true};
-}
+using codec_test::ExampleValues;
 
 Bytes Encode(int p, const SocketValueList& values) { return *SocketDataConvertorPkg::DataToByte(p, values); }
 
@@ -65,6 +62,18 @@ class ManagerEvents {
  private:
   SocketManager& m_;
   std::uint64_t a_, b_;
+};
+
+// A peer and a manager connected to it, with the manager's events counted.
+struct ManagerLink {
+  explicit ManagerLink(int peerRecvBuffer = 0) : peer(peerRecvBuffer), ev(m) {
+    m.ConnectSocket("127.0.0.1", peer.port());
+    if (!peer.Accept() || !WaitUntil([&] { return ev.connected == 1; }))
+      throw std::runtime_error("the manager did not connect");
+  }
+  TcpPeer peer;
+  SocketManager m;
+  ManagerEvents ev;
 };
 
 class SocketManagerTest : public ::testing::Test {
@@ -113,9 +122,8 @@ TEST_F(SocketManagerTest, ConnectLogsAndRaisesOnConnected) {
 }
 
 TEST_F(SocketManagerTest, DrainDecodesAndDispatchesInOrder) {
-  TcpPeer peer;
-  SocketManager m;
-  ManagerEvents ev(m);
+  ManagerLink link;
+  auto& [peer, m, ev] = link;
   std::vector<std::string> calls;
   m.RegisterHandler(kExample, [&](const SocketValueList* v) {
     ASSERT_NE(v, nullptr);
@@ -123,7 +131,6 @@ TEST_F(SocketManagerTest, DrainDecodesAndDispatchesInOrder) {
     calls.push_back("first");
   });
   m.RegisterHandler(kExample, [&](const SocketValueList*) { calls.push_back("second"); });
-  Connect(m, peer, ev);
   Console::Capture cap;
   Bytes stream = Encode(kExample, ExampleValues());
   Append(stream, Encode(kInt, {int32_t(5)}));  // a field list, no handler: decoded, logged, dropped
@@ -141,12 +148,10 @@ TEST_F(SocketManagerTest, DrainDecodesAndDispatchesInOrder) {
 }
 
 TEST_F(SocketManagerTest, BacklogOverTenIsReportedAndStillDrained) {
-  TcpPeer peer;
-  SocketManager m;
-  ManagerEvents ev(m);
+  ManagerLink link;
+  auto& [peer, m, ev] = link;
   std::vector<int> got;
   m.RegisterHandler(kInt, [&](const SocketValueList* v) { got.push_back((*v)[0].AsInt()); });
-  Connect(m, peer, ev);
   for (int n : {10, 12}) {
     SCOPED_TRACE(n);
     got.clear();
@@ -167,11 +172,12 @@ TEST_F(SocketManagerTest, BacklogOverTenIsReportedAndStillDrained) {
 }
 
 TEST_F(SocketManagerTest, SendEncodesAndLogs) {
-  TcpPeer peer;
-  SocketManager m;
-  ManagerEvents ev(m);
-  EXPECT_FALSE(m.SendData(kExample, ExampleValues()));  // no client yet
-  Connect(m, peer, ev);
+  {
+    SocketManager unconnected;
+    EXPECT_FALSE(unconnected.SendData(kExample, ExampleValues()));  // no client yet
+  }
+  ManagerLink link;
+  auto& [peer, m, ev] = link;
   Console::Capture cap;
   EXPECT_TRUE(m.SendData(kExample, ExampleValues()));
   EXPECT_FALSE(m.SendData(kNoForm, {}));
@@ -186,12 +192,10 @@ TEST_F(SocketManagerTest, SendEncodesAndLogs) {
 }
 
 TEST_F(SocketManagerTest, PeerCloseIsADisconnectButQueuedPacketsStillDrain) {
-  TcpPeer peer;
-  SocketManager m;
-  ManagerEvents ev(m);
+  ManagerLink link;
+  auto& [peer, m, ev] = link;
   int handled = 0;
   m.RegisterHandler(kInt, [&](const SocketValueList*) { ++handled; });
-  Connect(m, peer, ev);
   Console::Capture cap;
   peer.Write(Encode(kInt, {int32_t(1)}));
   peer.CloseConnection();
@@ -228,12 +232,10 @@ TEST_F(SocketManagerTest, BadAddressThrowsAndLeavesAnUnconnectedClient) {
 }
 
 TEST_F(SocketManagerTest, DisConnectIsSilentAndStopsSendAndDrain) {
-  TcpPeer peer;
-  SocketManager m;
-  ManagerEvents ev(m);
+  ManagerLink link;
+  auto& [peer, m, ev] = link;
   int handled = 0;
   m.RegisterHandler(kInt, [&](const SocketValueList*) { ++handled; });
-  Connect(m, peer, ev);
   peer.Write(Encode(kInt, {int32_t(1)}));
   ASSERT_TRUE(WaitUntil([&] { return m.PacketsWaiting() == 1; }));
   Console::Capture cap;
@@ -268,15 +270,13 @@ TEST_F(SocketManagerTest, SecondConnectDropsTheFirstClientSilently) {
 }
 
 TEST_F(SocketManagerTest, HandlerThatDisconnectsEndsTheDrain) {
-  TcpPeer peer;
-  SocketManager m;
-  ManagerEvents ev(m);
+  ManagerLink link;
+  auto& [peer, m, ev] = link;
   int handled = 0;
   m.RegisterHandler(kInt, [&](const SocketValueList*) {
     ++handled;
     m.DisConnect();
   });
-  Connect(m, peer, ev);
   Bytes stream;
   for (int i = 0; i < 3; ++i) Append(stream, Encode(kInt, {int32_t(i)}));
   peer.Write(stream);
@@ -286,15 +286,13 @@ TEST_F(SocketManagerTest, HandlerThatDisconnectsEndsTheDrain) {
 }
 
 TEST_F(SocketManagerTest, HandlerRegisteredDuringDispatchRunsFromTheNextPacket) {
-  TcpPeer peer;
-  SocketManager m;
-  ManagerEvents ev(m);
+  ManagerLink link;
+  auto& [peer, m, ev] = link;
   std::vector<std::string> calls;
   m.RegisterHandler(kInt, [&](const SocketValueList*) {
     calls.push_back("outer");
     if (calls.size() == 1) m.RegisterHandler(kInt, [&](const SocketValueList*) { calls.push_back("inner"); });
   });
-  Connect(m, peer, ev);
   Bytes stream = Encode(kInt, {int32_t(1)});
   Append(stream, Encode(kInt, {int32_t(2)}));
   peer.Write(stream);
@@ -303,16 +301,14 @@ TEST_F(SocketManagerTest, HandlerRegisteredDuringDispatchRunsFromTheNextPacket) 
 }
 
 TEST_F(SocketManagerTest, FailuresEndTheDrainAndLeaveTheRestQueued) {
-  TcpPeer peer;
-  SocketManager m;
-  ManagerEvents ev(m);
+  ManagerLink link;
+  auto& [peer, m, ev] = link;
   std::vector<int> got;
   m.RegisterHandler(kInt, [&](const SocketValueList* v) {
     int n = (*v)[0].AsInt();
     if (n == 3) throw std::runtime_error("handler failed");
     got.push_back(n);
   });
-  Connect(m, peer, ev);
   Bytes stream = Encode(kInt, {int32_t(1)});
   Append(stream, Packet(kInt, {1, 2}));  // two bytes where an int stands
   Append(stream, Encode(kInt, {int32_t(2)}));
@@ -331,10 +327,8 @@ TEST_F(SocketManagerTest, FailuresEndTheDrainAndLeaveTheRestQueued) {
 
 TEST_F(SocketManagerTest, StallRuleDisconnectRaisesOnDisConnectedOnTheMainThread) {
   engine::Time::UseManualClock(true);
-  TcpPeer peer(4096);
-  SocketManager m;
-  ManagerEvents ev(m);
-  Connect(m, peer, ev);
+  ManagerLink link(4096);
+  auto& [peer, m, ev] = link;
   ASSERT_TRUE(m.SendData(kText, {std::string(24 * 1024 * 1024, 'x')}));  // stays in flight
   for (int i = 0; i < 9; ++i) ASSERT_TRUE(m.SendData(kInt, {int32_t(i)}));
   Console::Capture cap;

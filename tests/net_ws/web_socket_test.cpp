@@ -18,6 +18,7 @@
 #include "net/socket_data_convertor.h"
 #include "net/web_socket_for_vexa.h"
 #include "net/web_socket_manager.h"
+#include "tests/net_codec/codec_test_util.h"
 #include "ws_peer.h"
 
 using engine::Console;
@@ -34,11 +35,7 @@ constexpr int kInt = 600;      // I
 constexpr int kNoForm = 700;
 constexpr int kEmptyForm = 800;
 
-SocketValueList ExampleValues() {
-  return SocketValueList{int16_t(-2), "ok",
-                         SocketValueList{SocketValueList{int32_t(1), 1.5f}, SocketValueList{int32_t(256), -2.0f}},
-                         true};
-}
+using codec_test::ExampleValues;
 
 std::string Hex(const Bytes& b) {
   std::string out;
