@@ -9,6 +9,7 @@
 //   destroying the event waits for raises on other threads like Clear.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,7 @@ class ChannelEvent {
     Token token = s.nextToken++;
     next->emplace_back(token, std::move(handler));
     s.list = std::move(next);
+    s.any.store(true, std::memory_order_release);
     return token;
   }
 
@@ -47,6 +49,7 @@ class ChannelEvent {
       for (const auto& entry : *s.list)
         if (entry.first != token) next->push_back(entry);
       s.list = next->empty() ? nullptr : std::move(next);
+      s.any.store(s.list != nullptr, std::memory_order_release);
     }
     s.WaitForOtherRaises(lock);
   }
@@ -55,6 +58,7 @@ class ChannelEvent {
     State& s = *s_;
     std::unique_lock lock(s.mu);
     s.list = nullptr;
+    s.any.store(false, std::memory_order_release);
     s.WaitForOtherRaises(lock);
   }
 
@@ -65,6 +69,7 @@ class ChannelEvent {
 
   // An exception from a handler ends the raise and reaches the raiser.
   void Raise(A... args) const {
+    if (!s_->any.load(std::memory_order_acquire)) return;  // no handler: no lock either
     std::shared_ptr<State> s = s_;
     std::shared_ptr<const List> list;
     {
@@ -88,6 +93,7 @@ class ChannelEvent {
     std::condition_variable idle;
     int active = 0;  // raises in progress, on any thread
     std::shared_ptr<const List> list;
+    std::atomic<bool> any{false};  // whether `list` has a handler; written under `mu`
     Token nextToken = 1;
 
     void WaitForOtherRaises(std::unique_lock<std::mutex>& lock) {

@@ -15,7 +15,7 @@ class CommandHandlers {
   // Called with the decoded values of one command (null where the channel has none to give).
   using Handler = std::function<void(const SocketValueList*)>;
 
-  void Add(int p, Handler handler) { byId_[p].push_back(std::make_shared<const Handler>(std::move(handler))); }
+  void Add(int p, Handler handler) { byId_[p].push_back(std::make_unique<const Handler>(std::move(handler))); }
 
   bool Has(int p) const { return byId_.count(p) > 0; }
 
@@ -26,11 +26,12 @@ class CommandHandlers {
     if (it == byId_.end()) return;
     const std::size_t count = it->second.size();
     for (std::size_t i = 0; i < count; ++i) {
-      std::shared_ptr<const Handler> handler = byId_[p][i];  // the vector may grow during the call
+      // The vector may grow during a call, but a handler, once added, is never moved or freed.
+      const Handler* handler = it->second[i].get();
       (*handler)(values);
     }
   }
 
  private:
-  std::map<int, std::vector<std::shared_ptr<const Handler>>> byId_;
+  std::map<int, std::vector<std::unique_ptr<const Handler>>> byId_;
 };

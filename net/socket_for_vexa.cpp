@@ -86,16 +86,28 @@ void PacketReassembler::Reset() {
   CurLength_ = 0;
   CurPos_ = 0;
   CurPosForHead_ = 0;
-  CurPackage_ = {};
   havePackage_ = false;
 }
 
-PacketReassembler::Result PacketReassembler::DoPackage(
-    const std::uint8_t* data, std::size_t n, const std::function<void(std::vector<std::uint8_t>&&)>& onPacket) {
+PacketReassembler::Result PacketReassembler::DoPackage(const std::uint8_t* data, std::size_t n,
+                                                       const PacketSink& onPacket) {
   std::size_t offset = 0;
   while (offset < n) {
     const std::size_t before = offset;
     if (CurLength_ == 0) {
+      if (CurPosForHead_ == 0 && n - offset >= HeadLen) {
+        // A header at hand, and maybe its whole packet too: handed on straight from the read.
+        std::int32_t total = ReadInt32LE(data + offset + 4);  // the command id before it is not used
+        if (BadTotal(total)) {
+          badLength_ = total;
+          return Result::BadLength;
+        }
+        if (n - offset >= static_cast<std::size_t>(total)) {
+          if (total > HeadLen) onPacket(std::span<const std::uint8_t>(data + offset, static_cast<std::size_t>(total)));
+          offset += static_cast<std::size_t>(total);
+          continue;
+        }
+      }
       // Header: collect its eight bytes, possibly over several reads.
       std::size_t need = HeadLen - CurPosForHead_;
       std::size_t remain = n - offset;
@@ -107,14 +119,13 @@ PacketReassembler::Result PacketReassembler::DoPackage(
         std::memcpy(workStream_ + CurPosForHead_, data + offset, need);
         offset += need;
         CurPosForHead_ = 0;
-        std::int32_t total = ReadInt32LE(workStream_ + 4);  // the command id before it is not used
-        if (total < HeadLen || total > maxPacket_) {
+        std::int32_t total = ReadInt32LE(workStream_ + 4);
+        if (BadTotal(total)) {
           badLength_ = total;
           return Result::BadLength;
         }
         if (total == HeadLen) {
-          // Nothing follows the header: consumed, never handed on.
-          havePackage_ = false;
+          havePackage_ = false;  // nothing follows the header: consumed, never handed on
         } else {
           CurPackage_.resize(static_cast<std::size_t>(total));
           std::memcpy(CurPackage_.data(), workStream_, HeadLen);
@@ -137,9 +148,9 @@ PacketReassembler::Result PacketReassembler::DoPackage(
         CurLength_ = 0;
         CurPos_ = 0;
         havePackage_ = false;
-        std::vector<std::uint8_t> whole = std::move(CurPackage_);
-        CurPackage_ = {};
-        onPacket(std::move(whole));
+        onPacket(CurPackage_);
+        // One large packet does not keep its memory for the rest of the connection.
+        if (CurPackage_.capacity() > 64 * 1024) CurPackage_ = {};
       }
     }
     if (offset == before) return Result::NoProgress;
@@ -149,30 +160,82 @@ PacketReassembler::Result PacketReassembler::DoPackage(
 
 // ---- packet queue ----
 
+// The packets of one read, back to back, and where each ends.
+struct PacketBatch {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint32_t> ends;
+};
+
 struct PacketQueue::Impl {
-  boost::lockfree::queue<Packet*> queue{64};
+  boost::lockfree::queue<PacketBatch*> queue{64};
+  // Emptied batches go back to the adding thread to be filled again.
+  boost::lockfree::queue<PacketBatch*, boost::lockfree::capacity<8>> spare;
+  PacketBatch* pending = nullptr;  // adding thread
+  PacketBatch* current = nullptr;  // taking thread
+  std::size_t index = 0;           // taking thread: the next packet of `current`
+
+  ~Impl() {
+    PacketBatch* b = nullptr;
+    while (queue.pop(b)) delete b;
+    while (spare.pop(b)) delete b;
+    delete pending;
+    delete current;
+  }
 };
 
 PacketQueue::PacketQueue() : impl_(std::make_unique<Impl>()) {}
 
-PacketQueue::~PacketQueue() {
-  Packet* p = nullptr;
-  while (impl_->queue.pop(p)) delete p;
+PacketQueue::~PacketQueue() = default;
+
+void PacketQueue::Add(std::span<const std::uint8_t> packet) {
+  PacketBatch*& b = impl_->pending;
+  if (!b && !impl_->spare.pop(b)) {
+    b = new PacketBatch;
+    b->bytes.reserve(SocketForVexa::ReceiveBufferSize);  // a read's worth of packets
+    b->ends.reserve(SocketForVexa::ReceiveBufferSize / 9);
+  }
+  b->bytes.insert(b->bytes.end(), packet.begin(), packet.end());
+  b->ends.push_back(static_cast<std::uint32_t>(b->bytes.size()));
 }
 
-void PacketQueue::Enqueue(Packet packet) {
-  auto* p = new Packet(std::move(packet));
-  // Counted before it can be taken, so the count never drops below the packets really there.
-  count_.fetch_add(1, std::memory_order_release);
-  impl_->queue.push(p);
+std::size_t PacketQueue::Publish() {
+  PacketBatch* b = impl_->pending;
+  if (!b || b->ends.empty()) return 0;
+  std::size_t k = b->ends.size();
+  impl_->pending = nullptr;
+  // Counted before they can be taken, so the count never drops below the packets really there.
+  published_.store(published_.load(std::memory_order_relaxed) + k, std::memory_order_release);
+  impl_->queue.push(b);
+  return k;
 }
 
 bool PacketQueue::TryDequeue(Packet& out) {
-  Packet* p = nullptr;
-  if (!impl_->queue.pop(p)) return false;
-  count_.fetch_sub(1, std::memory_order_release);
-  out = std::move(*p);
-  delete p;
+  std::span<const std::uint8_t> view;
+  if (!TryDequeue(view)) return false;
+  out.assign(view.begin(), view.end());
+  return true;
+}
+
+bool PacketQueue::TryDequeue(std::span<const std::uint8_t>& out) {
+  Impl& q = *impl_;
+  if (!q.current || q.index == q.current->ends.size()) {
+    if (published_.load(std::memory_order_acquire) == taken_) return false;  // leaves the queue alone
+    if (q.current) {
+      q.current->bytes.clear();
+      q.current->ends.clear();
+      if (q.current->bytes.capacity() > 64 * 1024 || !q.spare.bounded_push(q.current)) delete q.current;
+      q.current = nullptr;
+    }
+    PacketBatch* next = nullptr;
+    if (!q.queue.pop(next)) return false;
+    q.current = next;
+    q.index = 0;
+  }
+  const PacketBatch& b = *q.current;
+  std::size_t begin = q.index ? b.ends[q.index - 1] : 0;
+  std::size_t end = b.ends[q.index++];
+  out = std::span<const std::uint8_t>(b.bytes.data() + begin, end - begin);
+  ++taken_;
   return true;
 }
 
@@ -210,10 +273,12 @@ struct SocketForVexa::Core : std::enable_shared_from_this<Core> {
   ChannelEvent<> OnReceive;
   ChannelEvent<const std::string&> OnSockeError;
   PacketQueue PackageQuene;
-  std::function<void(std::vector<std::uint8_t>&&)> deliver = [this](std::vector<std::uint8_t>&& packet) {
-    PackageQuene.Enqueue(std::move(packet));
-    OnReceive.Raise();
-  };
+  PacketReassembler::PacketSink collect = [this](std::span<const std::uint8_t> packet) { PackageQuene.Add(packet); };
+
+  // Hands the packets of this read to the main thread, then tells of each.
+  void Deliver() {
+    for (std::size_t k = PackageQuene.Publish(); k > 0; --k) OnReceive.Raise();
+  }
 
   void CloseSocket() {
     boost::system::error_code ignored;
@@ -265,7 +330,9 @@ struct SocketForVexa::Core : std::enable_shared_from_this<Core> {
       return;
     }
     if (gen != generation) return;  // bytes of a connection closed by a reconnect
-    switch (assembler.DoPackage(recvBuffer.data(), recvBufferLen, deliver)) {
+    PacketReassembler::Result result = assembler.DoPackage(recvBuffer.data(), recvBufferLen, collect);
+    Deliver();  // also the packets before a bad header
+    switch (result) {
       case PacketReassembler::Result::Ok:
         break;
       case PacketReassembler::Result::BadLength:

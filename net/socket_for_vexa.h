@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,14 @@ class PacketReassembler {
     NoProgress,
   };
 
+  // Receives one whole packet, header included; the bytes are valid during the call only.
+  using PacketSink = std::function<void(std::span<const std::uint8_t>)>;
+
   explicit PacketReassembler(std::int64_t maxPacket = DefaultMaxPacket) : maxPacket_(maxPacket) {}
 
-  // Works on one read of `n` bytes; `onPacket` receives each whole packet, header included, in
-  // stream order. Packets of total length 8 carry nothing and are consumed without being handed on.
-  Result DoPackage(const std::uint8_t* data, std::size_t n,
-                   const std::function<void(std::vector<std::uint8_t>&&)>& onPacket);
+  // Works on one read of `n` bytes, handing every whole packet to `onPacket` in stream order.
+  // Packets of total length 8 carry nothing and are consumed without being handed on.
+  Result DoPackage(const std::uint8_t* data, std::size_t n, const PacketSink& onPacket);
 
   // Forgets a partly received packet (a new connection starts a new stream).
   void Reset();
@@ -46,17 +49,20 @@ class PacketReassembler {
   std::int64_t BadTotalLength() const { return badLength_; }
 
  private:
+  bool BadTotal(std::int64_t total) const { return total < HeadLen || total > maxPacket_; }
+
   std::int64_t maxPacket_;
   int CurLength_ = 0;      // body bytes still missing of the packet being assembled
   int CurPos_ = 0;         // where the next body bytes go in CurPackage_
   int CurPosForHead_ = 0;  // header bytes collected so far of a header split across reads
-  std::vector<std::uint8_t> CurPackage_;
+  std::vector<std::uint8_t> CurPackage_;  // a packet that spans reads, header included
   bool havePackage_ = false;
   std::uint8_t workStream_[HeadLen] = {};
   std::int64_t badLength_ = 0;
 };
 
-// Packets received on the network thread, taken on the main thread. Lock-free.
+// Packets received on the network thread, taken on the main thread: lock-free, one thread adding
+// and one taking. The packets of one read are handed over together.
 class PacketQueue {
  public:
   using Packet = std::vector<std::uint8_t>;
@@ -65,16 +71,25 @@ class PacketQueue {
   PacketQueue(const PacketQueue&) = delete;
   PacketQueue& operator=(const PacketQueue&) = delete;
 
-  void Enqueue(Packet packet);
+  // Adding thread: collects a packet, then hands everything collected over; Publish returns how
+  // many packets it handed over.
+  void Add(std::span<const std::uint8_t> packet);
+  std::size_t Publish();
+
+  // Taking thread: the next packet, in the order they were added (`out` keeps its capacity).
   bool TryDequeue(Packet& out);
-  // The number of packets waiting (exact when no other thread is adding or taking).
-  std::size_t Count() const { return count_.load(std::memory_order_acquire); }
+  // The same without a copy: `out` stays valid until the next call on this queue.
+  bool TryDequeue(std::span<const std::uint8_t>& out);
+  // Taking thread: the number of packets handed over and not yet taken.
+  std::size_t Count() const { return published_.load(std::memory_order_acquire) - taken_; }
   bool IsEmpty() const { return Count() == 0; }
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  std::atomic<std::size_t> count_{0};
+  // Written by the adding thread only; kept away from what the taking thread writes.
+  alignas(64) std::atomic<std::size_t> published_{0};
+  alignas(64) std::size_t taken_ = 0;
 };
 
 class SocketForVexa {

@@ -90,14 +90,14 @@ void SocketManager::TestReceive() {
   if (!client || !client->IsConnected) return;
   std::size_t waiting = client->PackageQuene.Count();
   if (waiting > 10) engine::Debug::LogError("TestReceive error: " + std::to_string(waiting));
-  PacketQueue::Packet packet;
+  std::span<const std::uint8_t> packet;
   // Stops when a handler has replaced or dropped the client; its remaining packets are not for the
   // new connection.
   while (client == socket && client->PackageQuene.TryDequeue(packet)) {
     int p = 0;
     std::optional<SocketValueList> values = SocketDataConvertorPkg::ByteToData(packet, p);
     if (!values) continue;
-    LogUtils::Log("Recieve: " + std::to_string(p));
+    if (LogUtils::GetLogLevel() <= mLogLevel::INFO) LogUtils::Log("Recieve: " + std::to_string(p));
     DicHandler.Dispatch(p, &*values);
   }
 }

@@ -168,12 +168,15 @@ struct WsDispatch {
     haveService = true;
   }
 
+  // Runs every frame, so an idle pass costs one lock and nothing more.
   void Pump() {
-    std::deque<std::pair<std::weak_ptr<WebSocketConnection::Session>, WsEvent>> batch;
+    if (pumping) return;  // a handler that runs a frame of its own gets its events next frame
     {
       std::lock_guard lock(mu);
+      if (queue.empty()) return;
       batch.swap(queue);
     }
+    pumping = true;
     for (auto& [weak, ev] : batch) {
       std::shared_ptr<WebSocketConnection::Session> s = weak.lock();
       if (!s || !s->owner) continue;  // the connection object is gone
@@ -186,6 +189,8 @@ struct WsDispatch {
         engine::Debug::LogError("WebSocket event handler failed");
       }
     }
+    batch.clear();
+    pumping = false;
   }
 
   // Raises one event; the handler may destroy the connection, so nothing of it is touched after.
@@ -221,8 +226,11 @@ struct WsDispatch {
     }
   }
 
+  using Queue = std::vector<std::pair<std::weak_ptr<WebSocketConnection::Session>, WsEvent>>;
   std::mutex mu;
-  std::deque<std::pair<std::weak_ptr<WebSocketConnection::Session>, WsEvent>> queue;
+  Queue queue;
+  Queue batch;  // main thread: the events being raised
+  bool pumping = false;
   engine::Engine::ServiceId service = 0;  // main thread
   bool haveService = false;
 };

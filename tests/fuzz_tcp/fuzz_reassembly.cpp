@@ -61,7 +61,7 @@ void ValidStream(const std::uint8_t* data, size_t size) {
   }
   PacketReassembler r(kMax);
   std::vector<Bytes> got;
-  auto sink = [&](Bytes&& p) { got.push_back(std::move(p)); };
+  auto sink = [&](std::span<const std::uint8_t> p) { got.emplace_back(p.begin(), p.end()); };
   for (size_t off = 0; off < stream.size();) {
     size_t n = 1 + Next(seed) % SocketForVexa::ReceiveBufferSize;
     n = std::min(n, stream.size() - off);
@@ -74,7 +74,8 @@ void ValidStream(const std::uint8_t* data, size_t size) {
 
 void ArbitraryBytes(const std::uint8_t* data, size_t size) {
   PacketReassembler r(kMax);
-  auto sink = [&](Bytes&& p) {
+  auto sink = [&](std::span<const std::uint8_t> s) {
+    Bytes p(s.begin(), s.end());
     Check(p.size() > 8 && static_cast<std::int64_t>(p.size()) <= kMax);
     Check(TotalOf(p) == static_cast<std::int32_t>(p.size()));
   };

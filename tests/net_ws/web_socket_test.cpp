@@ -387,6 +387,27 @@ TEST_F(WebSocketChannelTest, WithoutConnectNothingIsSent) {
   WebSocketManager::ResetForTests();
 }
 
+TEST_F(WebSocketChannelTest, WrapperIsConnectedOnlyWhileOpen) {
+  WebSocketForVexa w;
+  EXPECT_FALSE(w.IsConnect());
+  EXPECT_THROW(w.ConnectSocket("ws://"), std::invalid_argument);
+  EXPECT_FALSE(w.IsConnect());
+  std::vector<std::string> events;
+  w.OnSocketConected.Add([&](WebSocketConnection* ws) { events.push_back("open " + ws->Url()); });
+  w.OnSocketClosed.Add([&](WebSocketConnection*, std::uint16_t code) { events.push_back("closed " + std::to_string(code)); });
+  w.OnSocketRecieve.Add([&](const Bytes& b) { events.push_back("bytes " + Hex(b)); });
+  w.ConnectSocket(peer_->Url("/echo"));
+  EXPECT_FALSE(w.IsConnect());  // connecting
+  w.SendData(1, {1, 2, 3});     // dropped: not open yet
+  ASSERT_TRUE(StepUntil([&] { return w.IsConnect(); }));
+  w.SendData(2, {4, 5});
+  ASSERT_TRUE(StepUntil([&] { return events.size() == 2; }));
+  w.Close();
+  EXPECT_FALSE(w.IsConnect());
+  ASSERT_TRUE(StepUntil([&] { return events.size() == 3; }));
+  EXPECT_EQ(events, (std::vector<std::string>{"open " + peer_->Url("/echo"), "bytes 0405", "closed 1000"}));
+}
+
 // ---- command dump ----
 
 TEST_F(WebSocketChannelTest, CommandDumpFollowsThePreference) {
