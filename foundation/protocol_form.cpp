@@ -6,6 +6,13 @@
 std::optional<std::unordered_map<int, std::string>> ProtocolForm::DicRaw;
 std::unordered_map<int, ParsedForm> ProtocolForm::Dic;
 
+namespace {
+// The form found last: a channel's traffic is mostly one command over and over. Cached forms are never
+// dropped (but by ResetForTests), so the pointer stays good.
+int lastId = 0;
+const ParsedForm* lastForm = nullptr;
+}  // namespace
+
 FormEntry::Kind FormEntry::KindOfToken(std::string_view token) {
   if (token.size() != 1) return Kind::Unknown;
   switch (token[0]) {
@@ -34,7 +41,12 @@ FormEntry FormEntry::Group(ParsedForm entries) {
 }
 
 const ParsedForm* ProtocolForm::GetForm(int p) {
-  if (auto hit = Dic.find(p); hit != Dic.end()) return &hit->second;
+  if (lastForm && lastId == p) return lastForm;
+  if (auto hit = Dic.find(p); hit != Dic.end()) {
+    lastId = p;
+    lastForm = &hit->second;
+    return lastForm;
+  }
   if (!DicRaw) return nullptr;
   auto raw = DicRaw->find(p);
   if (raw == DicRaw->end()) return nullptr;
@@ -44,12 +56,15 @@ const ParsedForm* ProtocolForm::GetForm(int p) {
   } catch (const ProtocolFormError& e) {
     throw ProtocolFormError("form text of command " + std::to_string(p) + ": " + e.what());
   }
-  return &Dic.emplace(p, std::move(form)).first->second;
+  lastId = p;
+  lastForm = &Dic.emplace(p, std::move(form)).first->second;
+  return lastForm;
 }
 
 void ProtocolForm::ResetForTests() {
   DicRaw.reset();
   Dic.clear();
+  lastForm = nullptr;
 }
 
 // One pass over the text with an explicit stack of open groups, so a long or deeply nested text costs

@@ -1,7 +1,10 @@
 #include "net/socket_codec_core.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
+
+#include "engine/core/console.h"
 
 namespace socket_codec {
 
@@ -145,6 +148,14 @@ void ThrowRecordsPastEnd(int32_t count, size_t minBytes, size_t remaining) {
   throw SocketCodecError("record count " + std::to_string(count) + " needs at least " +
                          std::to_string(static_cast<size_t>(count) * minBytes) + " bytes; the message has " +
                          std::to_string(remaining) + " left");
+}
+
+void LogReceived(int p) {
+  static constexpr std::string_view kPrefix = "---------------------p: ";
+  char line[kPrefix.size() + 12];
+  std::memcpy(line, kPrefix.data(), kPrefix.size());
+  char* end = std::to_chars(line + kPrefix.size(), line + sizeof line, p).ptr;
+  engine::Debug::Log(std::string_view(line, static_cast<size_t>(end - line)));
 }
 
 bool NeedsValues(const ParsedForm& form) {

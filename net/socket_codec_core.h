@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "foundation/protocol_form.h"
 #include "net/socket_value.h"
@@ -113,7 +115,7 @@ std::string RepairUtf8(std::span<const uint8_t> bytes);
 // Decoding may make values from no bytes at all: null records of an empty group, and the empty entries
 // of a group of unknown tokens. A record count could ask for billions of those from four bytes, so one
 // message may make at most this many such values; more fails as asking for more memory than there is.
-inline constexpr size_t kMaxBytelessValues = size_t{1} << 20;
+inline constexpr size_t kMaxBytelessValues = size_t{1} << 16;
 
 // Error texts, shared by both byte orders.
 [[noreturn]] void ThrowMissingValue(const FormEntry& entry, size_t index, size_t count);
@@ -123,6 +125,9 @@ inline constexpr size_t kMaxBytelessValues = size_t{1} << 20;
 [[noreturn]] void ThrowNegative(const char* what, int32_t n);
 [[noreturn]] void ThrowBytelessBudget(int32_t count);
 [[noreturn]] void ThrowRecordsPastEnd(int32_t count, size_t minBytes, size_t remaining);
+
+// Logs "---------------------p: " and the command id, formatted without allocating.
+void LogReceived(int p);
 
 // Whether a record of this group's field list is read at all (it has a letter or a group).
 bool NeedsValues(const ParsedForm& form);
@@ -195,32 +200,33 @@ class Fields {
   }
 
   static SocketValueList Read(ReadStream& r, const ParsedForm& form, size_t& byteless) {
-    SocketValueList out(form.size());
-    for (size_t i = 0; i < form.size(); ++i) {
-      const FormEntry& e = form[i];
+    SocketValueList out;
+    out.reserve(form.size());
+    for (const FormEntry& e : form) {
       switch (e.kind) {
         case FormEntry::Kind::Bool:
-          out[i] = SocketValue(r.ReadRaw<uint8_t>("bool") != 0);
+          out.emplace_back(r.ReadRaw<uint8_t>("bool") != 0);
           break;
         case FormEntry::Kind::Short:
-          out[i] = SocketValue(static_cast<int16_t>(Order(r.ReadRaw<uint16_t>("short"))));
+          out.emplace_back(static_cast<int16_t>(Order(r.ReadRaw<uint16_t>("short"))));
           break;
         case FormEntry::Kind::Int:
-          out[i] = SocketValue(ReadInt(r, "int"));
+          out.emplace_back(ReadInt(r, "int"));
           break;
         case FormEntry::Kind::Float:
-          out[i] = SocketValue(std::bit_cast<float>(Little(r.ReadRaw<uint32_t>("float"))));
+          out.emplace_back(std::bit_cast<float>(Little(r.ReadRaw<uint32_t>("float"))));
           break;
         case FormEntry::Kind::Long:
-          out[i] = SocketValue(static_cast<int64_t>(Order(r.ReadRaw<uint64_t>("long"))));
+          out.emplace_back(static_cast<int64_t>(Order(r.ReadRaw<uint64_t>("long"))));
           break;
         case FormEntry::Kind::Text:
-          out[i] = SocketValue(ReadText(r));
+          out.emplace_back(ReadText(r));
           break;
         case FormEntry::Kind::Group:
-          out[i] = SocketValue(ReadGroup(r, e.group, byteless));
+          out.emplace_back(ReadGroup(r, e.group, byteless));
           break;
         case FormEntry::Kind::Unknown:
+          out.emplace_back();  // an empty entry
           break;
       }
     }
@@ -308,6 +314,44 @@ class Fields {
     records.reserve(n);
     for (size_t k = 0; k < n; ++k) records.emplace_back(Read(r, group, byteless));
     return records;
+  }
+};
+
+// One message format: the fields in kOrder, after a header of the command id and, when kLengthField,
+// the total length of the message. Each codec class calls it with its own streams.
+template <std::endian kOrder, bool kLengthField>
+class Format {
+ public:
+  using F = Fields<kOrder>;
+
+  static std::optional<std::vector<uint8_t>> Encode(Streams& s, int p, const SocketValueList& arg) {
+    ClearOnExit clear(s);
+    const ParsedForm* form = ProtocolForm::GetForm(p);
+    if (!form) return std::nullopt;
+    WriteStream& writer = s.streamDB;
+    F::WriteInt(writer, p);
+    if constexpr (kLengthField) F::WriteInt(writer, 0);  // filled in below
+    F::Write(writer, *form, arg);
+    if constexpr (kLengthField) {
+      if (writer.size() > static_cast<size_t>(INT32_MAX)) ThrowTooLong("message", writer.size());
+      writer.PatchRaw(4, F::Order(static_cast<uint32_t>(writer.size())));
+    }
+    return std::vector<uint8_t>(writer.data(), writer.data() + writer.size());
+  }
+
+  // logIt decides, from the command id, whether the receive line is written.
+  template <class LogIf>
+  static std::optional<SocketValueList> Decode(Streams& s, std::span<const uint8_t> package, int& p, LogIf logIt) {
+    ClearOnExit clear(s);
+    ReadStream& reader = s.streamBD;
+    reader.Open(package);
+    p = F::ReadInt(reader, "command id");
+    if constexpr (kLengthField) F::ReadInt(reader, "total length");  // not compared with the size
+    if (logIt(p)) LogReceived(p);
+    const ParsedForm* form = ProtocolForm::GetForm(p);
+    if (!form || form->empty()) return std::nullopt;
+    size_t byteless = 0;
+    return F::Read(reader, *form, byteless);
   }
 };
 

@@ -34,10 +34,10 @@ class SocketValue {
   SocketValue(std::string v) : v_(std::move(v)) {}
   SocketValue(std::string_view v) : v_(std::string(v)) {}
   SocketValue(const char* v) : v_(std::string(v)) {}
-  // A list: a group's records, or one record. Note that `SocketValueList{SocketValueList{...}}`
-  // copies the inner list (C++ list-initialisation rule); write `SocketValueList{SocketValue(list)}`
-  // for a list holding one list.
-  SocketValue(SocketValueList v) : v_(std::move(v)) {}
+  // A list: a group's records, or one record. Braces wrap: `SocketValueList{records}` is a value list
+  // whose one value is the list `records`.
+  SocketValue(SocketValueList&& v) : v_(std::move(v)) {}
+  SocketValue(const SocketValueList& v) : v_(v) {}
   template <class T>
   SocketValue(T) = delete;
 

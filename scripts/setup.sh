@@ -5,6 +5,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   cmake ninja-build g++ clang lld libclang-rt-14-dev pkg-config
+  # the fuzz build: std::source_location needs clang 15 or later
+  clang-16 libclang-rt-16-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libraries

@@ -29,7 +29,9 @@ if ctest --test-dir build/tsan -N -L threaded | grep -q 'Total Tests: [1-9]'; th
 fi
 
 step "fuzz targets (${FUZZ_SECONDS}s each)"
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON -DQV_BENCH=OFF >/dev/null
+FUZZ_CC=clang FUZZ_CXX=clang++
+if command -v clang-16 >/dev/null; then FUZZ_CC=clang-16 FUZZ_CXX=clang++-16; fi
+CC=$FUZZ_CC CXX=$FUZZ_CXX cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON -DQV_BENCH=OFF >/dev/null
 if cmake --build build/fuzz -j "$JOBS" --target help | grep -q '^fuzz_all'; then
   cmake --build build/fuzz -j "$JOBS" --target fuzz_all
   for f in build/fuzz/fuzzers/*; do

@@ -276,8 +276,9 @@ TEST(CodecFailures, DecodingRefusesNegativeAndImpossibleCounts) {
       {"[L-U]", "00 00 00 02 00 00 00 00 00 00 00 01 00 00 00 00", "02 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00",
        "second record missing"},
       {"[]", "7F FF FF FF", "FF FF FF 7F", "billions of null records from four bytes"},
-      {"[X-Y]", "00 10 00 00", "00 00 10 00", "a million records of unknown tokens"},
-      {"[]-[]", "00 08 00 00 00 08 00 01", "00 00 08 00 01 00 08 00", "two groups that together make too many null records"},
+      {"[]", "00 01 00 01", "01 00 01 00", "one null record more than a message may make"},
+      {"[X-Y]", "00 00 60 00", "00 60 00 00", "records of unknown tokens, each costing three values"},
+      {"[]-[]", "00 00 80 00 00 00 80 01", "00 80 00 00 01 80 00 00", "two groups that together make too many null records"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.form) + ": " + c.why);
@@ -289,14 +290,18 @@ TEST(CodecFailures, DecodingRefusesNegativeAndImpossibleCounts) {
   }
 }
 
-TEST(CodecFailures, ManyNullRecordsWithinReasonDecode) {
-  UseForms({{6, "[]"}});
+TEST(CodecFailures, NullRecordsUpToTheLimitDecode) {
+  UseForms({{6, "[]-[X]"}});
   int p = 0;
-  auto v = SocketDataConvertor::ByteToData(WsMessage(6, Hex("00 01 00 00")), p);
+  // 65,536 values made from no bytes: 32,768 null records and 16,384 records of one empty entry.
+  auto v = SocketDataConvertor::ByteToData(WsMessage(6, Hex("00 00 80 00 00 00 40 00")), p);
   ASSERT_TRUE(v);
-  const SocketValueList& records = (*v)[0].AsList();
-  ASSERT_EQ(records.size(), 65536u);
-  EXPECT_TRUE(records.front().IsEmpty() && records.back().IsEmpty());
+  const SocketValueList& nulls = (*v)[0].AsList();
+  ASSERT_EQ(nulls.size(), 32768u);
+  EXPECT_TRUE(nulls.front().IsEmpty() && nulls.back().IsEmpty());
+  const SocketValueList& records = (*v)[1].AsList();
+  ASSERT_EQ(records.size(), 16384u);
+  EXPECT_EQ(records.back(), SocketValue(SocketValueList{SocketValue()}));
 }
 
 }  // namespace
