@@ -1,0 +1,443 @@
+#include "net/socket_for_vexa.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+#include <boost/asio/ip/address_v4.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/lockfree/queue.hpp>
+
+#include "engine/core/console.h"
+#include "engine/core/settings.h"
+#include "engine/core/time.h"
+#include "net/net_io.h"
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+namespace {
+
+// Socket errors carry the names of the platform's socket-error enumeration.
+std::string SocketErrorName(const boost::system::error_code& ec) {
+  if (!ec || ec == asio::error::eof) return "Success";
+  if (ec == asio::error::operation_aborted) return "OperationAborted";
+  if (ec.category() != boost::system::system_category()) return "SocketError";
+  switch (ec.value()) {
+    case ECONNREFUSED: return "ConnectionRefused";
+    case ECONNRESET: return "ConnectionReset";
+    case ECONNABORTED: return "ConnectionAborted";
+    case ETIMEDOUT: return "TimedOut";
+    case EHOSTUNREACH: return "HostUnreachable";
+    case EHOSTDOWN: return "HostDown";
+    case ENETUNREACH: return "NetworkUnreachable";
+    case ENETDOWN: return "NetworkDown";
+    case ENETRESET: return "NetworkReset";
+    case EPIPE:
+    case ESHUTDOWN: return "Shutdown";
+    case ENOTCONN: return "NotConnected";
+    case EISCONN: return "IsConnected";
+    case EADDRINUSE: return "AddressAlreadyInUse";
+    case EADDRNOTAVAIL: return "AddressNotAvailable";
+    case EAFNOSUPPORT: return "AddressFamilyNotSupported";
+    case EINPROGRESS: return "InProgress";
+    case EALREADY: return "AlreadyInProgress";
+    case EWOULDBLOCK: return "WouldBlock";
+    case EMSGSIZE: return "MessageSize";
+    case ENOBUFS: return "NoBufferSpaceAvailable";
+    case EACCES: return "AccessDenied";
+    case EINVAL: return "InvalidArgument";
+    case EBADF:
+    case ECANCELED: return "OperationAborted";
+    case ENOTSOCK: return "NotSocket";
+    default: return "SocketError";
+  }
+}
+
+std::int64_t MaxPacketSetting() {
+  std::string text = engine::Settings::GetOr("tcp_max_packet", "");
+  if (text.empty()) return PacketReassembler::DefaultMaxPacket;
+  try {
+    size_t used = 0;
+    long long v = std::stoll(text, &used);
+    if (used == text.size() && v >= PacketReassembler::HeadLen) return v;
+  } catch (const std::exception&) {
+  }
+  engine::Debug::LogWarning("tcp_max_packet is not a packet length: " + text + "; using " +
+                            std::to_string(PacketReassembler::DefaultMaxPacket));
+  return PacketReassembler::DefaultMaxPacket;
+}
+
+std::int32_t ReadInt32LE(const std::uint8_t* p) {
+  std::uint32_t v = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                    std::uint32_t(p[3]) << 24;
+  return static_cast<std::int32_t>(v);
+}
+
+}  // namespace
+
+// ---- reassembly ----
+
+void PacketReassembler::Reset() {
+  CurLength_ = 0;
+  CurPos_ = 0;
+  CurPosForHead_ = 0;
+  havePackage_ = false;
+}
+
+PacketReassembler::Result PacketReassembler::DoPackage(const std::uint8_t* data, std::size_t n,
+                                                       const PacketSink& onPacket) {
+  std::size_t offset = 0;
+  while (offset < n) {
+    const std::size_t before = offset;
+    if (CurLength_ == 0) {
+      if (CurPosForHead_ == 0 && n - offset >= HeadLen) {
+        // A header at hand, and maybe its whole packet too: handed on straight from the read.
+        std::int32_t total = ReadInt32LE(data + offset + 4);  // the command id before it is not used
+        if (BadTotal(total)) {
+          badLength_ = total;
+          return Result::BadLength;
+        }
+        if (n - offset >= static_cast<std::size_t>(total)) {
+          if (total > HeadLen) onPacket(std::span<const std::uint8_t>(data + offset, static_cast<std::size_t>(total)));
+          offset += static_cast<std::size_t>(total);
+          continue;
+        }
+      }
+      // Header: collect its eight bytes, possibly over several reads.
+      std::size_t need = HeadLen - CurPosForHead_;
+      std::size_t remain = n - offset;
+      if (remain < need) {
+        std::memcpy(workStream_ + CurPosForHead_, data + offset, remain);
+        CurPosForHead_ += static_cast<int>(remain);
+        offset = n;
+      } else {
+        std::memcpy(workStream_ + CurPosForHead_, data + offset, need);
+        offset += need;
+        CurPosForHead_ = 0;
+        std::int32_t total = ReadInt32LE(workStream_ + 4);
+        if (BadTotal(total)) {
+          badLength_ = total;
+          return Result::BadLength;
+        }
+        if (total == HeadLen) {
+          havePackage_ = false;  // nothing follows the header: consumed, never handed on
+        } else {
+          CurPackage_.resize(static_cast<std::size_t>(total));
+          std::memcpy(CurPackage_.data(), workStream_, HeadLen);
+          CurPos_ = HeadLen;
+          CurLength_ = total - HeadLen;
+          havePackage_ = true;
+        }
+      }
+    }
+    if (havePackage_ && CurLength_ != 0) {
+      std::size_t remain = n - offset;
+      if (remain < static_cast<std::size_t>(CurLength_)) {
+        std::memcpy(CurPackage_.data() + CurPos_, data + offset, remain);
+        CurPos_ += static_cast<int>(remain);
+        CurLength_ -= static_cast<int>(remain);
+        offset = n;
+      } else {
+        std::memcpy(CurPackage_.data() + CurPos_, data + offset, static_cast<std::size_t>(CurLength_));
+        offset += static_cast<std::size_t>(CurLength_);
+        CurLength_ = 0;
+        CurPos_ = 0;
+        havePackage_ = false;
+        onPacket(CurPackage_);
+        // One large packet does not keep its memory for the rest of the connection.
+        if (CurPackage_.capacity() > 64 * 1024) CurPackage_ = {};
+      }
+    }
+    if (offset == before) return Result::NoProgress;
+  }
+  return Result::Ok;
+}
+
+// ---- packet queue ----
+
+// The packets of one read, back to back, and where each ends.
+struct PacketBatch {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint32_t> ends;
+};
+
+struct PacketQueue::Impl {
+  boost::lockfree::queue<PacketBatch*> queue{64};
+  // Emptied batches go back to the adding thread to be filled again.
+  boost::lockfree::queue<PacketBatch*, boost::lockfree::capacity<8>> spare;
+  PacketBatch* pending = nullptr;  // adding thread
+  PacketBatch* current = nullptr;  // taking thread
+  std::size_t index = 0;           // taking thread: the next packet of `current`
+
+  ~Impl() {
+    PacketBatch* b = nullptr;
+    while (queue.pop(b)) delete b;
+    while (spare.pop(b)) delete b;
+    delete pending;
+    delete current;
+  }
+};
+
+PacketQueue::PacketQueue() : impl_(std::make_unique<Impl>()) {}
+
+PacketQueue::~PacketQueue() = default;
+
+void PacketQueue::Add(std::span<const std::uint8_t> packet) {
+  PacketBatch*& b = impl_->pending;
+  if (!b && !impl_->spare.pop(b)) {
+    b = new PacketBatch;
+    b->bytes.reserve(SocketForVexa::ReceiveBufferSize);  // a read's worth of packets
+    b->ends.reserve(SocketForVexa::ReceiveBufferSize / 9);
+  }
+  b->bytes.insert(b->bytes.end(), packet.begin(), packet.end());
+  b->ends.push_back(static_cast<std::uint32_t>(b->bytes.size()));
+}
+
+std::size_t PacketQueue::Publish() {
+  PacketBatch* b = impl_->pending;
+  if (!b || b->ends.empty()) return 0;
+  std::size_t k = b->ends.size();
+  impl_->pending = nullptr;
+  // Counted before they can be taken, so the count never drops below the packets really there.
+  published_.store(published_.load(std::memory_order_relaxed) + k, std::memory_order_release);
+  impl_->queue.push(b);
+  return k;
+}
+
+bool PacketQueue::TryDequeue(Packet& out) {
+  std::span<const std::uint8_t> view;
+  if (!TryDequeue(view)) return false;
+  out.assign(view.begin(), view.end());
+  return true;
+}
+
+bool PacketQueue::TryDequeue(std::span<const std::uint8_t>& out) {
+  Impl& q = *impl_;
+  if (!q.current || q.index == q.current->ends.size()) {
+    if (published_.load(std::memory_order_acquire) == taken_) return false;  // leaves the queue alone
+    if (q.current) {
+      q.current->bytes.clear();
+      q.current->ends.clear();
+      if (q.current->bytes.capacity() > 64 * 1024 || !q.spare.bounded_push(q.current)) delete q.current;
+      q.current = nullptr;
+    }
+    PacketBatch* next = nullptr;
+    if (!q.queue.pop(next)) return false;
+    q.current = next;
+    q.index = 0;
+  }
+  const PacketBatch& b = *q.current;
+  std::size_t begin = q.index ? b.ends[q.index - 1] : 0;
+  std::size_t end = b.ends[q.index++];
+  out = std::span<const std::uint8_t>(b.bytes.data() + begin, end - begin);
+  ++taken_;
+  return true;
+}
+
+// ---- the client ----
+
+struct SocketForVexa::Core : std::enable_shared_from_this<Core> {
+  struct SendOp {
+    std::vector<std::uint8_t> data;
+  };
+
+  explicit Core(std::int64_t maxPacket) : assembler(maxPacket) {
+    for (auto& op : ops) sendEventArgs.push(&op);
+    writeBuffers.reserve(SendPoolSize);
+  }
+
+  // Everything below the atomics and events is touched on the network thread only.
+  tcp::socket socket{NetIo::Context()};
+  std::array<std::uint8_t, ReceiveBufferSize> recvBuffer{};
+  std::size_t recvBufferLen = 0;
+  PacketReassembler assembler;
+  std::array<SendOp, SendPoolSize> ops;
+  boost::lockfree::queue<SendOp*, boost::lockfree::capacity<SendPoolSize>> sendEventArgs;
+  std::vector<SendOp*> writeQueue;  // handed over by SendData, not yet being written
+  std::vector<SendOp*> writing;     // the operations of the write in flight
+  std::vector<asio::const_buffer> writeBuffers;
+  bool closed = false;
+  std::atomic<std::uint64_t> readCount{0};
+  unsigned generation = 0;  // one per connection; completions of an older one are stale
+
+  std::atomic<bool> IsConnected{false};
+  std::atomic<bool> IsConnecting{false};
+  std::atomic<bool> disconnectRequested{false};
+  ChannelEvent<> OnConnected;
+  ChannelEvent<> OnDisconnected;
+  ChannelEvent<> OnReceive;
+  ChannelEvent<const std::string&> OnSockeError;
+  PacketQueue PackageQuene;
+  PacketReassembler::PacketSink collect = [this](std::span<const std::uint8_t> packet) { PackageQuene.Add(packet); };
+
+  // Hands the packets of this read to the main thread, then tells of each.
+  void Deliver() {
+    for (std::size_t k = PackageQuene.Publish(); k > 0; --k) OnReceive.Raise();
+  }
+
+  void CloseSocket() {
+    boost::system::error_code ignored;
+    if (socket.is_open()) {
+      socket.shutdown(tcp::socket::shutdown_both, ignored);
+      socket.close(ignored);
+    }
+  }
+
+  void StartConnect(const tcp::endpoint& endpoint) {
+    // A connected socket is closed first; the new connection starts a new stream.
+    CloseSocket();
+    closed = false;
+    ++generation;
+    assembler.Reset();
+    socket.async_connect(endpoint, [self = shared_from_this(), gen = generation](const boost::system::error_code& ec) {
+      self->OnConnectCompleted(ec, gen);
+    });
+  }
+
+  void OnConnectCompleted(boost::system::error_code ec, unsigned gen) {
+    if (!ec && (disconnectRequested.load() || closed)) {
+      // DisConnect came while the connect was completing: the connection is not kept.
+      ec = asio::error::operation_aborted;
+      CloseSocket();
+    }
+    if (ec) {
+      OnSockeError.Raise(SocketErrorName(ec));
+    } else {
+      IsConnected = true;
+      if (socket.is_open()) StartReceive(gen);
+      OnConnected.Raise();
+    }
+    IsConnecting = false;
+  }
+
+  void StartReceive(unsigned gen) {
+    socket.async_read_some(asio::buffer(recvBuffer),
+                           [self = shared_from_this(), gen](const boost::system::error_code& ec, std::size_t n) {
+                             self->ReceiveEventArgs_Completed(ec, n, gen);
+                           });
+  }
+
+  void ReceiveEventArgs_Completed(const boost::system::error_code& ec, std::size_t n, unsigned gen) {
+    recvBufferLen = n;
+    if (ec || n == 0) {
+      // A clean close by the peer reads as "Success"; receiving ends for this connection.
+      OnSockeError.Raise(SocketErrorName(ec));
+      return;
+    }
+    if (gen != generation) return;  // bytes of a connection closed by a reconnect
+    PacketReassembler::Result result = assembler.DoPackage(recvBuffer.data(), recvBufferLen, collect);
+    Deliver();  // also the packets before a bad header
+    switch (result) {
+      case PacketReassembler::Result::Ok:
+        break;
+      case PacketReassembler::Result::BadLength:
+        OnSockeError.Raise(FramingErrorName);
+        return;
+      case PacketReassembler::Result::NoProgress:
+        engine::Debug::LogError("DoPackage error:  总长 " + std::to_string(assembler.CurLength()) + " 原始长：" +
+                                std::to_string(recvBufferLen));
+        break;
+    }
+    readCount.fetch_add(1, std::memory_order_release);
+    if (closed || gen != generation) return;
+    StartReceive(gen);
+  }
+
+  void QueueWrite(SendOp* op) {
+    writeQueue.push_back(op);
+    if (writing.empty()) StartWrite();
+  }
+
+  // One write at a time, so packets never interleave on the stream; whatever was handed over
+  // while a write was in flight goes out together in the next one.
+  void StartWrite() {
+    writing.swap(writeQueue);
+    writeBuffers.clear();
+    for (SendOp* op : writing) writeBuffers.emplace_back(op->data.data(), op->data.size());
+    asio::async_write(socket, writeBuffers,
+                      [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
+                        self->SentEventArgs_Completed(ec);
+                      });
+  }
+
+  void SentEventArgs_Completed(const boost::system::error_code& ec) {
+    std::size_t count = writing.size();
+    for (SendOp* op : writing) {
+      std::vector<std::uint8_t>().swap(op->data);
+      sendEventArgs.push(op);
+    }
+    writing.clear();
+    if (ec) {
+      std::string name = SocketErrorName(ec);
+      for (std::size_t i = 0; i < count; ++i) OnSockeError.Raise(name);
+    }
+    if (!writeQueue.empty()) StartWrite();
+  }
+};
+
+SocketForVexa::SocketForVexa()
+    : core_(std::make_shared<Core>(MaxPacketSetting())),
+      IsConnected(core_->IsConnected),
+      OnConnected(core_->OnConnected),
+      OnDisconnected(core_->OnDisconnected),
+      OnReceive(core_->OnReceive),
+      OnSockeError(core_->OnSockeError),
+      PackageQuene(core_->PackageQuene) {}
+
+SocketForVexa::~SocketForVexa() {
+  core_->OnConnected.Clear();
+  core_->OnDisconnected.Clear();
+  core_->OnReceive.Clear();
+  core_->OnSockeError.Clear();
+  core_->disconnectRequested = true;
+  core_->IsConnected = false;
+  asio::post(NetIo::Context(), [core = core_] {
+    core->closed = true;
+    core->CloseSocket();
+  });
+}
+
+void SocketForVexa::ConnectSocket(const std::string& server, int port) {
+  if (core_->IsConnecting) return;
+  boost::system::error_code ec;
+  asio::ip::address_v4 address = asio::ip::make_address_v4(server, ec);
+  if (ec) throw std::invalid_argument("ConnectSocket: not a numeric IPv4 address: " + server);
+  if (port < 0 || port > 65535) throw std::out_of_range("ConnectSocket: port out of range: " + std::to_string(port));
+  core_->IsConnecting = true;
+  core_->disconnectRequested = false;
+  tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+  asio::post(NetIo::Context(), [core = core_, endpoint] { core->StartConnect(endpoint); });
+}
+
+void SocketForVexa::SendData(int /*code*/, std::vector<std::uint8_t> data) {
+  if (!core_->IsConnected) return;
+  Core::SendOp* op = nullptr;
+  if (core_->sendEventArgs.pop(op)) {
+    WaitCount = 0;
+    op->data = std::move(data);
+    asio::post(NetIo::Context(), [core = core_, op] { core->QueueWrite(op); });
+    return;
+  }
+  // Every operation is busy: this packet is dropped. A peer that has stopped reading for long
+  // enough gets the connection closed.
+  if (WaitCount == 0) BeginWaitTime = engine::Time::UnixMs();
+  WaitCount += 1;
+  if (WaitCount > 100 && engine::Time::UnixMs() - BeginWaitTime > 30000) DisConnect();
+}
+
+std::uint64_t SocketForVexa::ReadCount() const { return core_->readCount.load(std::memory_order_acquire); }
+
+void SocketForVexa::DisConnect() {
+  core_->disconnectRequested = true;
+  core_->IsConnected = false;
+  asio::post(NetIo::Context(), [core = core_] {
+    core->closed = true;
+    core->CloseSocket();
+  });
+  core_->OnDisconnected.Raise();
+}
