@@ -15,7 +15,6 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
@@ -242,7 +241,9 @@ namespace {
 template <bool Tls>
 class SessionImpl final : public WebSocketConnection::Session {
  public:
-  using Transport = std::conditional_t<Tls, beast::ssl_stream<beast::tcp_stream>, beast::tcp_stream>;
+  // Asio's TLS stream directly: Beast's wrapper of it has teardown hooks that some compilers
+  // find ambiguous.
+  using Transport = std::conditional_t<Tls, ssl::stream<beast::tcp_stream>, beast::tcp_stream>;
 
   explicit SessionImpl(ParsedUrl u) : Session(std::move(u)) {
     if constexpr (Tls) {

@@ -2,6 +2,8 @@
 // SocketManager::TestReceive dispatch (reassembly, hand-over to the main thread, decoding, the
 // channel's log lines, the handler), against a raw Asio read loop that only counts the same bytes
 // with the same 2046-byte reads. A sender thread writes the packets as fast as loopback takes them.
+// Two more measure the parts: the client's hand-over alone (no decoding) and the codec's decoding
+// alone.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
