@@ -91,7 +91,7 @@ std::string LogUtils::FloatText(double v, bool single) {
 }
 
 void LogUtils::LogLevel(const std::vector<std::string>& values, int level, std::source_location where) {
-  if (level < CurrentLogLevel) return;
+  if (level < CurrentLogLevel.load(std::memory_order_relaxed)) return;
   try {
     std::string line;
     for (size_t i = 0; i < values.size(); ++i) {

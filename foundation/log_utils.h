@@ -2,6 +2,7 @@
 // every error with a line naming the calling type and method.
 #pragma once
 
+#include <atomic>
 #include <source_location>
 #include <sstream>
 #include <string>
@@ -58,8 +59,8 @@ class LogUtils {
   static void LogSocket(const std::string& text) {
     if (isLogSocket) LogLevel({text}, mLogLevel::INFO, {});
   }
-  static void SetLogLevel(int level) { CurrentLogLevel = level; }
-  static int GetLogLevel() { return CurrentLogLevel; }
+  static void SetLogLevel(int level) { CurrentLogLevel.store(level, std::memory_order_relaxed); }
+  static int GetLogLevel() { return CurrentLogLevel.load(std::memory_order_relaxed); }
   static void BeginSample(const std::string&) {}
   static void EndSample() {}
 
@@ -71,6 +72,8 @@ class LogUtils {
   static void LogLevel(const std::vector<std::string>& values, int level, std::source_location where);
   // The shortest text that reads back as the same value (in single precision for floats).
   static std::string FloatText(double v, bool single);
-  static inline int CurrentLogLevel = 0;
+  // Read on the socket threads too: an atomic, so a level change while a connection is live is no
+  // data race.
+  static inline std::atomic<int> CurrentLogLevel{0};
   static inline bool isLogSocket = true;
 };
