@@ -1,5 +1,7 @@
 #include "engine/android/android_jni.h"
 
+#include "engine/core/utf8.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -104,23 +106,7 @@ void RegisterEngineNatives(JavaVM* vm) {
   jni_detail::RegisterPlayerNatives(env);
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+void AppendUtf8(std::string& out, char32_t cp) { engine::AppendUtf8(out, cp); }
 
 std::u16string Utf8ToUtf16(std::string_view s) {
   std::u16string out;
