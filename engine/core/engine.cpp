@@ -10,7 +10,8 @@
 #include "engine/core/console.h"
 #include "engine/core/input.h"
 #include "engine/core/prefs.h"
-#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/resources.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 
@@ -63,23 +64,19 @@ void RunServices() {
 void Engine::Step(float dt) {
   World& w = World::Get();
   if (Time::manualClock()) Time::AdvanceManual(dt);
-  w.inFrame = true;
+  w.set_inFrame(true);
   Time::BeginFrame(dt);
   Input::BeginFrame();
   DrainPosts();
   RunServices();
-  w.RunStarts();
-  w.RunUpdates();
-  w.RunRoutines();
-  w.RunLateUpdates();
-  w.RunDeferredDestroys();
-  w.inFrame = false;
-  if (w.pendingScene) {
-    std::string name = *w.pendingScene;
-    w.pendingScene.reset();
-    w.LoadSceneNow(name);
-  }
-  w.Compact();
+  w.frames().RunStarts();
+  w.frames().RunUpdates();
+  w.routines().Run();
+  w.frames().RunLateUpdates();
+  w.lifecycle().RunDeferredDestroys();
+  w.set_inFrame(false);
+  SceneManager::LoadPending();
+  w.frames().Compact();
 }
 
 void Engine::Run(int maxFrames) {
@@ -109,11 +106,11 @@ void Engine::Run(int maxFrames) {
 }
 
 void Engine::SetPaused(bool paused) {
-  World::Get().NotifyPause(paused);
+  World::Get().lifecycle().NotifyPause(paused);
 }
 
 void Engine::NotifyQuit() {
-  World::Get().NotifyQuit();
+  World::Get().lifecycle().NotifyQuit();
 }
 
 Engine::ServiceId Engine::AddFrameService(std::function<void()> fn) {
@@ -142,11 +139,13 @@ void Engine::SendMessage(const std::string& objectName, const std::string& metho
   });
 }
 
-bool Engine::inFrame() { return World::Get().inFrame; }
+bool Engine::inFrame() { return World::Get().inFrame(); }
 bool Engine::isMainThread() { return std::this_thread::get_id() == L().mainThread; }
 
 void Engine::ResetForTests() {
   World::Get().Clear();
+  SceneManager::Reset();
+  Resources::Reset();
   {
     std::lock_guard lock(L().mu);
     L().posts.clear();
@@ -156,64 +155,6 @@ void Engine::ResetForTests() {
   Input::Reset();
   Application::Reset();
   PlayerPrefs::Reload();
-}
-
-// ---------------------------------------------------------------- scenes and templates
-
-void SceneManager::RegisterScene(const std::string& name, Builder build) { World::Get().scenes[name] = std::move(build); }
-
-void SceneManager::LoadScene(const std::string& name) {
-  World& w = World::Get();
-  if (!w.scenes.count(name)) throw std::runtime_error("Scene '" + name + "' is not registered");
-  if (w.inFrame) {
-    w.pendingScene = name;
-  } else {
-    w.LoadSceneNow(name);
-  }
-}
-
-std::string SceneManager::activeSceneName() { return World::Get().activeScene; }
-
-std::vector<GameObject*> SceneManager::GetRootGameObjects() {
-  std::vector<GameObject*> out;
-  for (Transform* t : World::Get().roots()) out.push_back(t->gameObject());
-  return out;
-}
-
-void Resources::Register(const std::string& path, Builder build) {
-  World& w = World::Get();
-  w.templates[path] = std::move(build);
-  w.templateCache.erase(path);
-}
-
-bool Resources::Has(const std::string& path) { return World::Get().templates.count(path) > 0; }
-
-GameObject* Resources::Load(const std::string& path) {
-  World& w = World::Get();
-  auto cached = w.templateCache.find(path);
-  if (cached != w.templateCache.end() && cached->second) return cached->second.get();
-  auto it = w.templates.find(path);
-  if (it == w.templates.end()) return nullptr;
-  w.BeginConstruction();
-  GameObject* root = nullptr;
-  try {
-    root = it->second();
-    if (root) w.MarkAsset(root);
-  } catch (...) {
-    w.EndConstruction();
-    throw;
-  }
-  w.EndConstruction();
-  if (root) w.templateCache[path] = Ref<GameObject>(root);
-  return root;
-}
-
-void Resources::RegisterText(const std::string& path, std::string text) { World::Get().texts[path] = std::move(text); }
-
-const std::string* Resources::LoadText(const std::string& path) {
-  auto& t = World::Get().texts;
-  auto it = t.find(path);
-  return it == t.end() ? nullptr : &it->second;
 }
 
 }  // namespace engine

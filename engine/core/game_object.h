@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/component_types.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -57,15 +58,24 @@ class GameObject : public Object {
   bool SendMessage(const std::string& method, const std::string& arg = {});
 
  private:
-  friend class World;
-  friend class Transform;
+  friend class Lifecycle;    // drives the lifecycle of the object's components
+  friend class Hierarchy;    // moves template roots out of the scenes
+  friend class SceneManager;  // keeps marked roots across loads
+  friend void DontDestroyOnLoad(Object* obj);
+  friend GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays);
   explicit GameObject(std::string name);
+  // Every object is made here, with its transform of the kind it keeps for life.
+  static GameObject* CreateWithTransform(const std::string& name, Transform* parent, std::unique_ptr<Transform> t,
+                                         Component::Cloner cloner);
   Component* Attach(std::unique_ptr<Component> c, Component::Cloner cloner, uint8_t phases);
   template <class T>
   static uint8_t PhasesOf();
-  void ReplaceTransformWith(std::unique_ptr<Transform> t, Component::Cloner cloner);
   template <class T>
   static Component::Cloner ClonerFor();
+  // Copies `src` and its subtree under `parent` (instantiate.cpp).
+  static GameObject* CloneTree(const GameObject* src, Transform* parent, CloneMap& map, std::vector<Component*>& cloned,
+                               bool isRoot);
+  static void NotifyCloned(const std::vector<Component*>& cloned, const CloneMap& map);
 
   std::string name_;
   bool activeSelf_ = true;
@@ -181,9 +191,7 @@ T* Component::GetComponent() const {
 template <class TTransform>
 GameObject* GameObject::CreateWith(const std::string& name, Transform* parent) {
   static_assert(std::is_base_of_v<Transform, TTransform>);
-  GameObject* go = Create(name, parent);
-  go->ReplaceTransformWith(std::unique_ptr<Transform>(new TTransform()), ClonerFor<TTransform>());
-  return go;
+  return CreateWithTransform(name, parent, std::unique_ptr<Transform>(new TTransform()), ClonerFor<TTransform>());
 }
 
 template <class T>

@@ -39,7 +39,7 @@ class Object {
   Object(const Object&);
 
  private:
-  friend class World;
+  friend class Lifecycle;  // marks the object dead when its destruction begins
   std::shared_ptr<detail::Life> life_;
   int id_;
 };

@@ -56,8 +56,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Vector3 wp = position();
   Quaternion wr = rotation();
   Vector3 ws = lossyScale();
-  w.Detach(this);
-  w.Adopt(this, parent);
+  w.hierarchy().Detach(this);
+  w.hierarchy().Adopt(this, parent);
   if (worldPositionStays) {
     set_position(wp);
     set_rotation(wr);
@@ -67,7 +67,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   OnParentChanged();
   if (parent) parent->OnChildrenChanged();
-  w.ActiveChanged(go, wasActive);
+  w.lifecycle().ActiveChanged(go, wasActive);
 }
 
 Transform* Transform::root() const {
@@ -106,28 +106,15 @@ bool Transform::IsChildOf(const Transform* other) const {
   return false;
 }
 
-std::vector<Transform*>& Transform::SiblingList() const {
-  return parent_ ? parent_->children_ : World::Get().roots();
-}
-
-int Transform::GetSiblingIndex() const {
-  auto& list = SiblingList();
-  auto it = std::find(list.begin(), list.end(), this);
-  return it == list.end() ? 0 : static_cast<int>(it - list.begin());
-}
+int Transform::GetSiblingIndex() const { return World::Get().hierarchy().SiblingIndex(this); }
 
 void Transform::SetSiblingIndex(int index) {
   if (gameObject()->isAsset() && !parent_) return;
-  auto& list = SiblingList();
-  auto it = std::find(list.begin(), list.end(), this);
-  if (it == list.end()) return;
-  list.erase(it);
-  index = std::clamp(index, 0, static_cast<int>(list.size()));
-  list.insert(list.begin() + index, this);
+  if (!World::Get().hierarchy().MoveToIndex(this, index)) return;
   if (parent_) parent_->OnChildrenChanged();
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingList().size())); }
+void Transform::SetAsLastSibling() { SetSiblingIndex(World::Get().hierarchy().SiblingCount(this)); }
 
 void Transform::DetachChildren() {
   auto kids = children_;

@@ -1,0 +1,138 @@
+#include "engine/core/routine_scheduler.h"
+
+#include <exception>
+#include <string>
+
+#include "engine/core/console.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+RoutineScheduler::Entry* RoutineScheduler::Find(RoutineId id) {
+  for (auto& e : routines_)
+    if (e->id == id) return e.get();
+  return nullptr;
+}
+
+void RoutineScheduler::Resume(Entry* e) {
+  e->running = true;
+  e->h.promise().ready = nullptr;
+  e->h.resume();
+  e->running = false;
+  e->suspendedFrame = Time::frameCount();
+  if (e->h.done()) {
+    e->finished = true;
+    if (auto err = e->h.promise().error) {
+      try {
+        std::rethrow_exception(err);
+      } catch (const std::exception& ex) {
+        Debug::LogError(std::string("Exception in a routine: ") + ex.what());
+      } catch (...) {
+        Debug::LogError("Exception in a routine");
+      }
+    }
+  }
+}
+
+void RoutineScheduler::ResumeChain(Entry* e) {
+  Resume(e);
+  // A routine that waits for another starts it at once on the same host.
+  auto& p = e->h.promise();
+  if (!e->finished && p.child) {
+    Handle child = std::exchange(p.child, {});
+    auto entry = std::make_unique<Entry>();
+    entry->id = nextId_++;
+    entry->host = e->host;
+    entry->h = child;
+    Entry* raw = entry.get();
+    routines_.push_back(std::move(entry));
+    e->waitingOn = raw->id;
+    ResumeChain(raw);
+    if (raw->finished) {
+      e->waitingOn = 0;
+      ResumeChain(e);
+    }
+  }
+}
+
+RoutineId RoutineScheduler::Start(Component* host, Routine r) {
+  if (!r.valid()) return 0;
+  if (!host || !host->alive() || !host->gameObject() || !host->gameObject()->activeInHierarchy()) {
+    Debug::LogError("Routine couldn't be started because the game object '" + (host ? host->name() : std::string()) +
+                    "' is inactive!");
+    return 0;
+  }
+  auto entry = std::make_unique<Entry>();
+  entry->id = nextId_++;
+  entry->host = Ref<Component>(host);
+  entry->h = r.release();
+  Entry* raw = entry.get();
+  RoutineId id = raw->id;
+  routines_.push_back(std::move(entry));
+  ResumeChain(raw);
+  return id;
+}
+
+void RoutineScheduler::Stop(Component* host, RoutineId id) {
+  Entry* e = Find(id);
+  if (!e || e->host.get() != host) return;
+  while (e) {
+    e->finished = true;
+    e = e->waitingOn ? Find(e->waitingOn) : nullptr;
+  }
+}
+
+void RoutineScheduler::StopAll(Component* host) {
+  for (auto& e : routines_)
+    if (e->host.get() == host) e->finished = true;
+}
+
+void RoutineScheduler::Run() {
+  const int frame = Time::frameCount();
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Entry* e = routines_[i].get();
+    if (e->finished || e->running) continue;
+    Component* host = e->host.get();
+    if (!host || !host->gameObject() || !host->gameObject()->activeInHierarchy()) {
+      e->finished = true;
+      continue;
+    }
+    if (e->suspendedFrame >= frame) continue;
+    if (e->waitingOn) {
+      Entry* child = Find(e->waitingOn);
+      if (child && !child->finished) continue;
+      e->waitingOn = 0;
+      ResumeChain(e);
+      continue;
+    }
+    auto& ready = e->h.promise().ready;
+    bool go = false;
+    try {
+      go = !ready || ready();
+    } catch (...) {
+      go = true;
+    }
+    if (go) ResumeChain(e);
+  }
+  // A parent that waits on a finished child is resumed in the next pass; sweep what has ended.
+  std::vector<std::unique_ptr<Entry>> keep;
+  keep.reserve(routines_.size());
+  for (auto& e : routines_) {
+    if (e->finished && !e->running) {
+      e->h.destroy();
+    } else {
+      keep.push_back(std::move(e));
+    }
+  }
+  routines_ = std::move(keep);
+}
+
+void RoutineScheduler::Clear() {
+  for (auto& e : routines_)
+    if (!e->running) e->h.destroy();
+  routines_.clear();
+}
+
+}  // namespace engine
