@@ -102,6 +102,7 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool destroying_ = false;
+  bool onDestroyRan_ = false;
   int slotUpdate_ = -1;  // index in the lists of driven components (FramePhases)
   int slotLate_ = -1;
 };

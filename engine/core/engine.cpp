@@ -8,6 +8,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/console.h"
+#include "engine/core/guarded_call.h"
 #include "engine/core/input.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene_manager.h"
@@ -36,13 +37,7 @@ void DrainPosts() {
     std::lock_guard lock(L().mu);
     work.swap(L().posts);
   }
-  for (auto& fn : work) {
-    try {
-      fn();
-    } catch (const std::exception& e) {
-      Debug::LogError(std::string("Exception in main-thread work: ") + e.what());
-    }
-  }
+  for (auto& fn : work) GuardedCall("main-thread work", fn);
 }
 
 void RunServices() {
@@ -52,29 +47,41 @@ void RunServices() {
     auto it = L().services.find(id);
     if (it == L().services.end()) continue;
     auto fn = it->second;  // a service may remove itself
-    try {
-      fn();
-    } catch (const std::exception& e) {
-      Debug::LogError(std::string("Exception in a frame service: ") + e.what());
-    }
+    GuardedCall("a frame service", fn);
   }
 }
+
+// Marks the frame as running for as long as it runs, however it is left.
+class FrameScope {
+ public:
+  explicit FrameScope(World& w) : w_(w) { w_.set_inFrame(true); }
+  ~FrameScope() { w_.set_inFrame(false); }
+  FrameScope(const FrameScope&) = delete;
+  FrameScope& operator=(const FrameScope&) = delete;
+
+ private:
+  World& w_;
+};
+
 }  // namespace
 
 void Engine::Step(float dt) {
   World& w = World::Get();
   if (Time::manualClock()) Time::AdvanceManual(dt);
-  w.set_inFrame(true);
-  Time::BeginFrame(dt);
-  Input::BeginFrame();
-  DrainPosts();
-  RunServices();
-  w.frames().RunStarts();
-  w.frames().RunUpdates();
-  w.routines().Run();
-  w.frames().RunLateUpdates();
-  w.lifecycle().RunDeferredDestroys();
-  w.set_inFrame(false);
+  {
+    FrameScope frame(w);
+    Time::BeginFrame(dt);
+    Input::BeginFrame();
+    DrainPosts();
+    RunServices();
+    w.frames().RunStarts();
+    w.frames().RunUpdates();
+    w.routines().Run();
+    w.frames().RunLateUpdates();
+    w.lifecycle().RunDeferredDestroys();
+  }
+  // A scene asked for inside the frame is built between frames; a builder that fails is logged
+  // and leaves no half-built object behind.
   SceneManager::LoadPending();
   w.frames().Compact();
 }

@@ -1,9 +1,8 @@
 #include "engine/core/frame_phases.h"
 
-#include <exception>
 #include <string>
 
-#include "engine/core/console.h"
+#include "engine/core/guarded_call.h"
 
 namespace engine {
 
@@ -45,13 +44,7 @@ void FramePhases::RunStarts() {
       if (!c || c->started_ || c->destroying_) continue;
       if (!c->enabledState_) continue;  // waits until it is enabled again
       c->started_ = true;
-      try {
-        c->Start();
-      } catch (const std::exception& e) {
-        Debug::LogError(std::string("Exception in Start of ") + c->name() + ": " + e.what());
-      } catch (...) {
-        Debug::LogError(std::string("Exception in Start of ") + c->name());
-      }
+      GuardedCall("Start of " + c->name(), [c] { c->Start(); });
     }
   }
 }
@@ -65,12 +58,11 @@ void FramePhases::RunPhase(std::vector<Component*>& list, void (Component::*call
     if (i + 8 < n && list[i + 8]) __builtin_prefetch(list[i + 8]);
     Component* c = list[i];
     if (c && c->started_ && c->enabledState_) {
+      // Only a failing call pays for its line's text.
       try {
         (c->*call)();
-      } catch (const std::exception& e) {
-        Debug::LogError(std::string("Exception in ") + what + " of " + c->name() + ": " + e.what());
       } catch (...) {
-        Debug::LogError(std::string("Exception in ") + what + " of " + c->name());
+        LogCurrentException(std::string(what) + " of " + c->name());
       }
     }
   }

@@ -1,6 +1,9 @@
 #include "engine/core/game_object.h"
 
+#include <string_view>
+
 #include "engine/core/console.h"
+#include "engine/core/guarded_call.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -26,9 +29,11 @@ GameObject* GameObject::CreateWithTransform(const std::string& name, Transform* 
   go->transform_ = t.get();
   t->owner_ = go;
   w.hierarchy().Adopt(go->transform_, parent);
-  w.construction().Record(go);
+  w.lifecycle().Adopted(go);
+  w.construction().Created(go);
+  detail::Held<GameObject> held(go);
   go->Attach(std::move(t), cloner, 0);
-  return go;
+  return held.get();  // a derived transform may destroy its object as it wakes
 }
 
 Component* GameObject::Attach(std::unique_ptr<Component> c, Component::Cloner cloner, uint8_t phases) {
@@ -37,8 +42,9 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, Component::Cloner cl
   Component::SetCloner(*raw, cloner);
   raw->phases_ = phases;
   components_.push_back(std::move(c));
+  detail::Held<Component> held(raw);
   World::Get().lifecycle().Attached(raw);
-  return raw;
+  return held.get();  // null when its own Awake or OnEnable destroyed it
 }
 
 Component* GameObject::AddComponent(const std::string& typeName) {
@@ -68,30 +74,55 @@ void GameObject::SetActive(bool active) {
 }
 
 bool GameObject::SendMessage(const std::string& method, const std::string& arg) {
+  // Messages reach active objects only, whether sent here or queued by name from another thread.
+  if (!activeInHierarchy()) {
+    Debug::LogWarning("SendMessage: object " + name_ + " is inactive!");
+    return false;
+  }
   bool handled = false;
   Ref<GameObject> self(this);
-  for (size_t i = 0; i < components_.size() && self; ++i) {
-    Component* c = components_[i].get();
-    if (c->destroying_) continue;
-    if (c->ReceiveMessage(method, arg)) handled = true;
+  std::vector<Ref<Component>> receivers;
+  for (auto& c : components_) receivers.emplace_back(c.get());
+  for (auto& held : receivers) {
+    Component* c = held.get();
+    if (!c || c->destroying_) continue;
+    // A receiver that throws had the method: it counts as handled, and the others still get it.
+    bool has = true;
+    GuardedCall(method + " of " + name_, [&] { has = c->ReceiveMessage(method, arg); });
+    handled = handled || has;
+    if (!self) break;
   }
-  if (!handled) Debug::LogError("SendMessage " + method + " has no receiver!");
+  if (!handled && self) Debug::LogError("SendMessage " + method + " has no receiver!");
   return handled;
 }
+
+namespace {
+// The active object at `path` below `from`, trying every child of each name along the way.
+GameObject* FindActiveBelow(Transform* from, std::string_view path) {
+  auto slash = path.find('/');
+  std::string_view part = path.substr(0, slash);
+  for (int i = 0; i < from->childCount(); ++i) {
+    Transform* c = from->GetChild(i);
+    if (c->gameObject()->name() != part || !c->gameObject()->activeSelf()) continue;
+    if (slash == std::string_view::npos) return c->gameObject();
+    if (GameObject* found = FindActiveBelow(c, path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+}  // namespace
 
 GameObject* GameObject::Find(const std::string& nameOrPath) {
   const auto& roots = World::Get().hierarchy().roots();
   if (nameOrPath.find('/') != std::string::npos) {
-    std::string path = nameOrPath;
-    bool rootOnly = !path.empty() && path[0] == '/';
-    if (rootOnly) path = path.substr(1);
+    std::string_view path = nameOrPath;
+    if (path.front() == '/') path.remove_prefix(1);
     auto slash = path.find('/');
-    std::string first = path.substr(0, slash);
-    std::string rest = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+    std::string_view first = path.substr(0, slash);
     for (Transform* r : roots) {
-      if (r->gameObject()->name() != first) continue;
-      Transform* t = rest.empty() ? r : r->Find(rest);
-      if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
+      GameObject* root = r->gameObject();
+      if (root->name() != first || !root->activeSelf()) continue;
+      if (slash == std::string_view::npos) return root;
+      if (GameObject* found = FindActiveBelow(r, path.substr(slash + 1))) return found;
     }
     return nullptr;
   }

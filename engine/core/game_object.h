@@ -23,7 +23,8 @@ class GameObject : public Object {
   static GameObject* CreateWith(const std::string& name, Transform* parent = nullptr);
 
   // An active object by name anywhere in the loaded scenes, or by slash path from a scene root
-  // ("Launcher/UI_LOGO"); null when none.
+  // ("Launcher/UI_LOGO"), where of several children of one name the active one is taken; null
+  // when none.
   static GameObject* Find(const std::string& nameOrPath);
 
   const std::string& name() const { return name_; }
@@ -36,6 +37,7 @@ class GameObject : public Object {
   // A template or other asset object: outside every scene, never driven.
   bool isAsset() const { return asset_; }
 
+  // The new component; null when it destroyed itself or its object in its Awake or OnEnable.
   template <class T, class... Args>
   T* AddComponent(Args&&... args);
   // By registered type name; null (and an error line) when the name is unknown.
@@ -54,7 +56,8 @@ class GameObject : public Object {
   T* GetComponentInParent() const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-  // Calls the method of that name on every component of this object; false when none has it.
+  // Calls the method of that name on every component of this object; false when none has it. An
+  // inactive object takes no messages (a warning says so), as one queued by name cannot find it.
   bool SendMessage(const std::string& method, const std::string& arg = {});
 
  private:
@@ -135,8 +138,7 @@ T* GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
   auto c = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
   T* raw = c.get();
-  Attach(std::move(c), ClonerFor<T>(), PhasesOf<T>());
-  return raw;
+  return Attach(std::move(c), ClonerFor<T>(), PhasesOf<T>()) ? raw : nullptr;
 }
 
 template <class T>

@@ -1,9 +1,9 @@
 // Instantiate: copies of live objects and of templates.
-#include <exception>
 #include <string>
 
 #include "engine/core/console.h"
 #include "engine/core/game_object.h"
+#include "engine/core/guarded_call.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -46,13 +46,7 @@ GameObject* GameObject::CloneTree(const GameObject* src, Transform* parent, Clon
 }
 
 void GameObject::NotifyCloned(const std::vector<Component*>& cloned, const CloneMap& map) {
-  for (Component* c : cloned) {
-    try {
-      c->OnCloned(map);
-    } catch (const std::exception& e) {
-      Debug::LogError(std::string("Exception in OnCloned of ") + c->name() + ": " + e.what());
-    }
-  }
+  for (Component* c : cloned) GuardedCall("OnCloned of " + c->name(), [&] { c->OnCloned(map); });
 }
 
 GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
@@ -60,12 +54,11 @@ GameObject* Instantiate(const GameObject* original, Transform* parent, bool worl
     Debug::LogError("Instantiate: the object to clone is null or destroyed");
     return nullptr;
   }
-  World& w = World::Get();
-  w.construction().Begin();
   CloneMap map;
   std::vector<Component*> cloned;
   GameObject* root = nullptr;
-  try {
+  // A copy that fails half-way (a component's copy constructor throws) leaves no half clone behind.
+  World::Get().construction().Run([&] {
     root = GameObject::CloneTree(original, nullptr, map, cloned, true);
     if (worldPositionStays && !original->isAsset()) {
       root->transform()->set_position(original->transform()->position());
@@ -73,11 +66,7 @@ GameObject* Instantiate(const GameObject* original, Transform* parent, bool worl
     }
     if (parent) root->transform()->SetParent(parent, worldPositionStays);
     GameObject::NotifyCloned(cloned, map);
-  } catch (...) {
-    w.construction().End();
-    throw;
-  }
-  w.construction().End();
+  });
   return root;
 }
 

@@ -8,9 +8,25 @@ GameObject* ObjectRegistry::Add(std::unique_ptr<GameObject> go) {
   return raw;
 }
 
-void ObjectRegistry::Remove(GameObject* go) { objects_.erase(go); }
+bool ObjectRegistry::Retire(GameObject* go) {
+  auto it = objects_.find(go);
+  if (it == objects_.end()) return false;
+  retiredObjects_.push_back(std::move(it->second));
+  objects_.erase(it);
+  return true;
+}
 
-void ObjectRegistry::Release(std::unique_ptr<Component> c) { c.reset(); }
+void ObjectRegistry::Retire(std::unique_ptr<Component> c) { retiredComponents_.push_back(std::move(c)); }
+
+void ObjectRegistry::FreeRetired() {
+  auto objects = std::move(retiredObjects_);
+  auto components = std::move(retiredComponents_);
+  retiredObjects_.clear();
+  retiredComponents_.clear();
+  components.clear();
+  // Children before their parents.
+  while (!objects.empty()) objects.pop_back();
+}
 
 std::vector<GameObject*> ObjectRegistry::All() const {
   std::vector<GameObject*> out;
@@ -19,6 +35,9 @@ std::vector<GameObject*> ObjectRegistry::All() const {
   return out;
 }
 
-void ObjectRegistry::Clear() { objects_.clear(); }
+void ObjectRegistry::Clear() {
+  FreeRetired();
+  objects_.clear();
+}
 
 }  // namespace engine

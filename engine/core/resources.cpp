@@ -31,16 +31,11 @@ GameObject* Resources::Load(const std::string& path) {
   auto it = S().builders.find(path);
   if (it == S().builders.end()) return nullptr;
   World& w = World::Get();
-  w.construction().Begin();
   GameObject* root = nullptr;
-  try {
+  w.construction().Run([&] {
     root = it->second();
     if (root) w.hierarchy().MoveOutOfScenes(root);
-  } catch (...) {
-    w.construction().End();
-    throw;
-  }
-  w.construction().End();
+  });
   if (root) S().built[path] = Ref<GameObject>(root);
   return root;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/console.h"
 #include "engine/core/game_object.h"
+#include "engine/core/guarded_call.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -23,15 +24,24 @@ void RoutineScheduler::Resume(Entry* e) {
   e->suspendedFrame = Time::frameCount();
   if (e->h.done()) {
     e->finished = true;
-    if (auto err = e->h.promise().error) {
-      try {
-        std::rethrow_exception(err);
-      } catch (const std::exception& ex) {
-        Debug::LogError(std::string("Exception in a routine: ") + ex.what());
-      } catch (...) {
-        Debug::LogError("Exception in a routine");
-      }
-    }
+    Ended(e);
+  }
+}
+
+void RoutineScheduler::Ended(Entry* e) {
+  std::exception_ptr error = e->h.promise().error;
+  // A routine that another waits for hands its end, and its failure, to the waiting one at once.
+  if (Entry* parent = e->parent ? Find(e->parent) : nullptr; parent && !parent->finished && parent->waitingOn == e->id) {
+    parent->waitingOn = 0;
+    parent->h.promise().raised = error;
+    ResumeChain(parent);
+    return;
+  }
+  if (!error) return;
+  try {
+    std::rethrow_exception(error);
+  } catch (...) {
+    LogCurrentException("a routine");
   }
 }
 
@@ -40,19 +50,15 @@ void RoutineScheduler::ResumeChain(Entry* e) {
   // A routine that waits for another starts it at once on the same host.
   auto& p = e->h.promise();
   if (!e->finished && p.child) {
-    Handle child = std::exchange(p.child, {});
     auto entry = std::make_unique<Entry>();
     entry->id = nextId_++;
     entry->host = e->host;
-    entry->h = child;
+    entry->h = std::exchange(p.child, {});
+    entry->parent = e->id;
     Entry* raw = entry.get();
     routines_.push_back(std::move(entry));
     e->waitingOn = raw->id;
     ResumeChain(raw);
-    if (raw->finished) {
-      e->waitingOn = 0;
-      ResumeChain(e);
-    }
   }
 }
 
@@ -100,23 +106,18 @@ void RoutineScheduler::Run() {
       continue;
     }
     if (e->suspendedFrame >= frame) continue;
-    if (e->waitingOn) {
-      Entry* child = Find(e->waitingOn);
-      if (child && !child->finished) continue;
-      e->waitingOn = 0;
-      ResumeChain(e);
-      continue;
-    }
-    auto& ready = e->h.promise().ready;
-    bool go = false;
-    try {
-      go = !ready || ready();
-    } catch (...) {
-      go = true;
+    if (e->waitingOn) continue;  // its child resumes it when it ends
+    auto& promise = e->h.promise();
+    bool go = true;
+    if (promise.ready) {
+      try {
+        go = promise.ready();
+      } catch (...) {
+        promise.raised = std::current_exception();  // thrown at the routine's wait
+      }
     }
     if (go) ResumeChain(e);
   }
-  // A parent that waits on a finished child is resumed in the next pass; sweep what has ended.
   std::vector<std::unique_ptr<Entry>> keep;
   keep.reserve(routines_.size());
   for (auto& e : routines_) {

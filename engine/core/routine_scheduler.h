@@ -1,5 +1,6 @@
 // Internal: the waiting routines of every component, resumed once per frame after the frame
-// calls. A routine that waits for another starts it at once on the same host.
+// calls. A routine that waits for another starts it at once on the same host, and resumes as soon
+// as it ends, with its failure thrown at the wait.
 #pragma once
 
 #include <coroutine>
@@ -30,13 +31,16 @@ class RoutineScheduler {
     RoutineId id;
     Ref<Component> host;
     Handle h;
-    RoutineId waitingOn = 0;
+    RoutineId parent = 0;     // the routine that waits for this one
+    RoutineId waitingOn = 0;  // the routine this one waits for
     int suspendedFrame = 0;
     bool running = false;
     bool finished = false;
   };
   void Resume(Entry* e);
   void ResumeChain(Entry* e);
+  // A routine has run to its end (or failed).
+  void Ended(Entry* e);
   Entry* Find(RoutineId id);
 
   std::vector<std::unique_ptr<Entry>> routines_;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/core/guarded_call.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -35,7 +36,7 @@ void SceneManager::LoadPending() {
   if (!S().pending) return;
   std::string name = *S().pending;
   S().pending.reset();
-  LoadNow(name);
+  GuardedCall("the build of scene " + name, [&] { LoadNow(name); });
 }
 
 void SceneManager::LoadNow(const std::string& name) {
@@ -47,14 +48,7 @@ void SceneManager::LoadNow(const std::string& name) {
   for (auto& r : doomed)
     if (GameObject* go = r.get()) w.lifecycle().DestroyNow(go);
   S().active = name;
-  w.construction().Begin();
-  try {
-    it->second();
-  } catch (...) {
-    w.construction().End();
-    throw;
-  }
-  w.construction().End();
+  w.construction().Run(it->second);
 }
 
 std::string SceneManager::activeSceneName() { return S().active; }

@@ -1,7 +1,9 @@
+#include "engine/core/transform.h"
+
 #include <algorithm>
 
+#include "engine/core/console.h"
 #include "engine/core/game_object.h"
-#include "engine/core/transform.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -52,6 +54,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   GameObject* go = gameObject();
   World& w = World::Get();
   if (parent && parent->gameObject()->isAsset() != go->isAsset()) return;
+  // A subtree being destroyed is fixed until it is gone: nothing leaves it or joins it.
+  if (Lifecycle::Destroying(go) || (parent && Lifecycle::Destroying(parent->gameObject()))) {
+    Debug::LogError("Cannot move " + go->name() + " while it or its new parent is being destroyed");
+    return;
+  }
   bool wasActive = go->activeInHierarchy();
   Vector3 wp = position();
   Quaternion wr = rotation();
