@@ -7,6 +7,7 @@
 #include <cmath>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -221,19 +222,42 @@ TEST(AndroidInterop, HandlerFailuresGoBackToTheJavaCaller) {
                               });
   EXPECT_EQ(FailureText([&] { rethrowing.javaObject().Call<AndroidJavaObject>("call"); }),
             "java.lang.NumberFormatException: For input string: \"not a number\"");
+  // Something that is not an exception at all still reaches Java as a Java exception.
+  AndroidJavaProxy oddlyFailing("java.util.concurrent.Callable",
+                                [](const std::string&, const std::vector<AndroidJavaObject>&) -> AndroidJavaObject {
+                                  throw 42;
+                                });
+  EXPECT_EQ(FailureText([&] { oddlyFailing.javaObject().Call<AndroidJavaObject>("call"); }),
+            "java.lang.RuntimeException: unknown exception");
 }
 
-TEST(AndroidInterop, AReleasedProxyRefusesLaterCalls) {
+TEST(AndroidInterop, AReleasedProxyIgnoresLaterCallsFromJavaThreads) {
   size_t before = AndroidJavaProxy::LiveCount();
-  AndroidJavaObject kept;
+  AndroidJavaObject callable, sum;
+  std::atomic<int> calls{0};
   {
     CallableProbe probe;
-    kept = probe.proxy.javaObject();
-    EXPECT_EQ(AndroidJavaProxy::LiveCount(), before + 1);
+    AndroidJavaProxy adder("java.util.function.IntBinaryOperator",
+                           [&](const std::string&, const std::vector<AndroidJavaObject>&) {
+                             ++calls;
+                             return AndroidJavaClass("java.lang.Integer").CallStatic<AndroidJavaObject>("valueOf", 5);
+                           });
+    callable = probe.proxy.javaObject();
+    sum = adder.javaObject();
+    EXPECT_EQ(AndroidJavaProxy::LiveCount(), before + 2);
   }
   EXPECT_EQ(AndroidJavaProxy::LiveCount(), before);
-  EXPECT_NE(FailureText([&] { kept.Call<AndroidJavaObject>("call"); }).find("java.lang.IllegalStateException"),
-            std::string::npos);
+  // Java still holds both proxies and calls them on its own threads: each call is ignored and
+  // answers the default value of its result type (null, 0), as a proxy with nothing behind it.
+  AndroidJavaObject executor =
+      AndroidJavaClass("java.util.concurrent.Executors").CallStatic<AndroidJavaObject>("newSingleThreadExecutor");
+  AndroidJavaObject future = executor.Call<AndroidJavaObject>("submit", callable.As("java.util.concurrent.Callable"));
+  EXPECT_EQ(FailureText([&] { EXPECT_TRUE(future.Call<AndroidJavaObject>("get").IsNull()); }), "(no failure)");
+  executor.Call<void>("shutdown");
+  AndroidJavaObject stream =
+      AndroidJavaClass("java.util.stream.IntStream").CallStatic<AndroidJavaObject>("of", std::vector<int32_t>{1, 2, 3});
+  EXPECT_EQ(FailureText([&] { EXPECT_EQ(stream.Call<int32_t>("reduce", 10, sum), 0); }), "(no failure)");
+  EXPECT_EQ(calls, 0);
 }
 
 TEST(AndroidInterop, ReleasingAProxyWaitsForItsRunningCall) {
@@ -288,6 +312,60 @@ TEST(AndroidInterop, RunnablesRunOnceOnTheThreadThatRunsThem) {
   ASSERT_EQ(f.wait_for(std::chrono::seconds(0)), std::future_status::ready);
   EXPECT_NE(f.get(), std::this_thread::get_id());
   // One-shot: released after its run.
+  EXPECT_EQ(AndroidJavaProxy::LiveCount(), before);
+}
+
+
+// State captured by a runnable, counted while it lives.
+struct Captured {
+  static inline std::atomic<int> live{0};
+  Captured() { ++live; }
+  Captured(const Captured&) { ++live; }
+  ~Captured() { --live; }
+};
+
+// Runs the Java collector until `released` holds, a bounded number of times: a proxy that Java
+// dropped is released on a Java thread of its own once a collection has found it unreachable.
+bool CollectUntil(const std::function<bool()>& released) {
+  AndroidJavaClass system("java.lang.System");
+  for (int i = 0; i < 200 && !released(); ++i) {
+    system.CallStatic<void>("gc");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return released();
+}
+
+TEST(AndroidInterop, RunnablesThatJavaDropsUnrunAreReleasedWithWhatTheyCaptured) {
+  size_t before = AndroidJavaProxy::LiveCount();
+  std::atomic<int> ran{0};
+  AndroidJavaObject held = AndroidJavaObject::New("java.util.ArrayList");
+  // A Java object captured by every runnable: Java can collect it only once each runnable's
+  // native side has released its global reference.
+  AndroidJavaObject payload = AndroidJavaObject::New("java.lang.Object");
+  AndroidJavaObject payloadRef = AndroidJavaObject::New("java.lang.ref.WeakReference", payload.As("java.lang.Object"));
+  constexpr int kDropped = 2000, kHeld = 5;
+  for (int i = 0; i < kDropped + kHeld; ++i) {
+    AndroidJavaObject r = AndroidJavaProxy::Runnable([c = Captured(), payload, &ran] { ++ran; });
+    if (i < kHeld) {
+      EXPECT_TRUE(held.Call<bool>("add", r.As("java.lang.Object")));
+    }
+  }
+  payload = {};
+  EXPECT_EQ(AndroidJavaProxy::LiveCount(), before + kDropped + kHeld);
+  EXPECT_TRUE(CollectUntil([&] { return AndroidJavaProxy::LiveCount() == before + kHeld; }))
+      << AndroidJavaProxy::LiveCount() - before;
+  EXPECT_EQ(Captured::live, kHeld);
+  EXPECT_EQ(ran, 0);
+  EXPECT_FALSE(payloadRef.Call<AndroidJavaObject>("get").IsNull());  // the held runnables keep it
+
+  // The runnables Java still holds survived the collections: each runs once, is released after
+  // its run, and a later collection of its Java object releases nothing twice.
+  for (int i = 0; i < kHeld; ++i) held.Call<AndroidJavaObject>("get", i).As("java.lang.Runnable").Call<void>("run");
+  EXPECT_EQ(ran, kHeld);
+  EXPECT_EQ(AndroidJavaProxy::LiveCount(), before);
+  EXPECT_EQ(Captured::live, 0);
+  held.Call<void>("clear");
+  EXPECT_TRUE(CollectUntil([&] { return payloadRef.Call<AndroidJavaObject>("get").IsNull(); }));
   EXPECT_EQ(AndroidJavaProxy::LiveCount(), before);
 }
 
