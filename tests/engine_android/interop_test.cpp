@@ -123,6 +123,80 @@ TEST(AndroidInterop, ObjectsByNameWithObjectResults) {
   EXPECT_EQ(copy.Call<AndroidJavaObject>("get", 0).StringValue(), "one");
 }
 
+TEST(AndroidInterop, MembersFoundByNameAreSearchedForOnce) {
+  using engine::jni_detail::ReflectiveSearches;
+  AndroidJavaObject list = AndroidJavaObject::New("java.util.ArrayList");
+  list.Call<bool>("add", AndroidJavaObject::NewString("first").As("java.lang.Object"));
+  AndroidJavaClass booleans("java.lang.Boolean");
+  struct Lookup {
+    const char* what;
+    std::function<void()> call;
+  };
+  const Lookup lookups[] = {
+      {"an object result", [&] { EXPECT_EQ(list.Call<AndroidJavaObject>("get", 0).StringValue(), "first"); }},
+      {"a static object result", [] {
+         EXPECT_EQ(AndroidJavaClass("java.lang.Integer").CallStatic<AndroidJavaObject>("valueOf", 7).Call<int32_t>("intValue"), 7);
+       }},
+      {"a parameter declared as a supertype", [] {
+         EXPECT_EQ(AndroidJavaClass("java.lang.String").CallStatic<std::string>("join", "-", std::vector<std::string>{"a", "b"}), "a-b");
+       }},
+      {"a static object field", [&] { EXPECT_TRUE(booleans.GetStatic<AndroidJavaObject>("TRUE").Call<bool>("booleanValue")); }},
+  };
+  for (const Lookup& l : lookups) {
+    l.call();  // may search, the first time
+    size_t searched = ReflectiveSearches();
+    for (int i = 0; i < 3; ++i) l.call();
+    EXPECT_EQ(ReflectiveSearches(), searched) << l.what;
+  }
+}
+
+TEST(AndroidInterop, AKeptMemberServesOnlyTheClassesItWasFoundFor) {
+  // The same name and argument types on unrelated classes: each class gets its own method.
+  const char* lists[] = {"java.util.ArrayList", "java.util.LinkedList", "java.util.concurrent.CopyOnWriteArrayList",
+                         "java.util.ArrayList"};
+  for (const char* name : lists) {
+    AndroidJavaObject list = AndroidJavaObject::New(name);
+    list.Call<bool>("add", AndroidJavaObject::NewString(name).As("java.lang.Object"));
+    EXPECT_EQ(list.Call<AndroidJavaObject>("get", 0).StringValue(), name);
+    EXPECT_EQ(list.Call<AndroidJavaObject>("getClass").Call<std::string>("getName"), name);
+  }
+  // An argument passed as Object is matched by what it is: only a Runnable value fits
+  // Executors.callable(Runnable), whatever was found before.
+  AndroidJavaClass executors("java.util.concurrent.Executors");
+  std::atomic<int> ran{0};
+  AndroidJavaProxy task("java.lang.Runnable", [&](const std::string&, const std::vector<AndroidJavaObject>&) {
+    ++ran;
+    return AndroidJavaObject();
+  });
+  AndroidJavaObject asObject = task.javaObject().As("java.lang.Object");
+  AndroidJavaObject text = AndroidJavaObject::NewString("not a task").As("java.lang.Object");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(executors.CallStatic<AndroidJavaObject>("callable", asObject).Call<AndroidJavaObject>("call").IsNull());
+    EXPECT_NE(FailureText([&] { executors.CallStatic<AndroidJavaObject>("callable", text); }).find("NoSuchMethodError"),
+              std::string::npos);
+  }
+  EXPECT_EQ(ran, 2);
+}
+
+TEST(AndroidInterop, ManyThreadsLookUpAndCallAtOnce) {
+  AndroidJavaObject list = AndroidJavaObject::New("java.util.ArrayList");
+  for (int i = 0; i < 8; ++i) list.Call<bool>("add", AndroidJavaObject::NewString(std::to_string(i)).As("java.lang.Object"));
+  std::atomic<int> right{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        // Now and then everything kept is forgotten while the others look up.
+        if (t == 0 && i % 50 == 0) engine::jni_detail::ForgetResolvedMembers();
+        int k = (i + t) % 8;
+        if (list.Call<AndroidJavaObject>("get", k).StringValue() == std::to_string(k)) ++right;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(right, 800);
+}
+
 TEST(AndroidInterop, JavaFailuresBecomeCppExceptionsAndAreCleared) {
   AndroidJavaClass integer("java.lang.Integer");
   try {
