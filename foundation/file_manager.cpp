@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "foundation/file_path_helper.h"
+#include "foundation/string_tools.h"
 
 namespace Tools {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/string_tools.h"
+#include "foundation/text_encoding.h"
 
 namespace Tools {
 
