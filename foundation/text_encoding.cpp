@@ -1,5 +1,6 @@
 #include "foundation/text_encoding.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/utf8.h"
@@ -8,6 +9,10 @@
 
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
+
+bool StartsWithIgnoreCase(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && text_scan::EqualsIgnoreCase(s.substr(0, prefix.size()), prefix);
+}
 }  // namespace
 
 const TextEncoding& TextEncoding::UTF8() {
@@ -76,18 +81,34 @@ std::string TextEncoding::Encode(std::string_view utf8) const {
   return out;
 }
 
+size_t TextEncoding::CodeUnitSize() const {
+  if (StartsWithIgnoreCase(Charset, "UTF-16") || StartsWithIgnoreCase(Charset, "UTF16") ||
+      StartsWithIgnoreCase(Charset, "UCS-2")) {
+    return 2;
+  }
+  if (StartsWithIgnoreCase(Charset, "UTF-32") || StartsWithIgnoreCase(Charset, "UTF32") ||
+      StartsWithIgnoreCase(Charset, "UCS-4")) {
+    return 4;
+  }
+  return 1;
+}
+
 std::string TextEncoding::Decode(std::string_view bytes) const {
   if (IsUtf8()) return std::string(bytes);
   IconvConverter cd("UTF-8", Charset);
   if (!cd.ok()) throw std::invalid_argument("unknown text encoding \"" + Charset + "\"");
+  // iconv stops at the first byte of the unit it cannot take. Skipping a whole unit keeps the rest
+  // of a UTF-16 or UTF-32 text aligned; a short piece at the end is one broken unit.
+  const size_t unit = CodeUnitSize();
   std::string out;
   const char* in = bytes.data();
   size_t left = bytes.size();
   while (cd.Run(in, left, out) != 0) {
     engine::AppendUtf8(out, kReplacement);
     cd.Reset();
-    ++in;
-    --left;
+    const size_t skip = std::min(unit, left);
+    in += skip;
+    left -= skip;
   }
   return out;
 }

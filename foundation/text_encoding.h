@@ -30,7 +30,10 @@ struct TextEncoding {
   // UTF-8 text to bytes of this encoding (no mark). Characters the encoding cannot hold become "?",
   // broken UTF-8 bytes become U+FFFD first; for UTF-8 itself the bytes are kept unchanged.
   std::string Encode(std::string_view utf8) const;
-  // Bytes of this encoding (no mark) to UTF-8. Undecodable bytes become U+FFFD; for UTF-8 itself the
-  // bytes are returned unchanged.
+  // Bytes of this encoding (no mark) to UTF-8. Each code unit that cannot be decoded (a lone
+  // surrogate, a value past U+10FFFF, a broken byte) becomes one U+FFFD, and so does a short piece
+  // at the end; for UTF-8 itself the bytes are returned unchanged.
   std::string Decode(std::string_view bytes) const;
+  // Bytes per code unit: 2 for UTF-16, 4 for UTF-32, 1 for the byte-oriented encodings.
+  size_t CodeUnitSize() const;
 };

@@ -115,6 +115,25 @@ TEST_F(FileManagerTest, EncodingsAndByteOrderMarks) {
   EXPECT_EQ(FileManager::ReadFileText(path, true), "\xD6\xD0");
 }
 
+TEST_F(FileManagerTest, ABrokenUnitInAMarkedFileCostsOneCharacter) {
+  using namespace std::string_literals;
+  const std::string path = P("broken.txt");
+  const std::string R = "\xEF\xBF\xBD";
+  struct Case {
+    std::string bytes, text;
+  };
+  const Case cases[] = {
+      {"\xFF\xFE" "a\0\x00\xDC" "b\0c\0"s, "a" + R + "bc"},
+      {"\xFE\xFF" "\0a\xDC\x00\0b\0c"s, "a" + R + "bc"},
+      {"\xFF\xFE\0\0" "a\0\0\0\x00\x00\x11\x00" "b\0\0\0"s, "a" + R + "b"},
+      {"\0\0\xFE\xFF" "\0\0\0a\x00\x11\x00\x00" "\0\0\0b"s, "a" + R + "b"},
+  };
+  for (const Case& c : cases) {
+    Write(path, c.bytes);
+    EXPECT_EQ(FileManager::ReadFileText(path, true), c.text) << c.text;
+  }
+}
+
 TEST_F(FileManagerTest, LinesSplitAtEveryLineEnd) {
   struct Case {
     std::string bytes;

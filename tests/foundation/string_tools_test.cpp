@@ -583,3 +583,32 @@ TEST(TextEncodingTest, EncodeDecodeRoundTripsAndReplacements) {
   EXPECT_EQ(TextEncoding::GetEncoding("ISO-8859-1").Encode("é"), "\xE9");
   EXPECT_THROW(TextEncoding::GetEncoding("NO-SUCH-CHARSET"), std::invalid_argument);
 }
+
+// One replacement character per broken code unit, and the text after it read unit by unit as before.
+TEST(TextEncodingTest, ABrokenUnitIsReplacedAndTheRestStaysAligned) {
+  using namespace std::string_literals;
+  const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+  struct Case {
+    const char* what;
+    TextEncoding encoding;
+    std::string bytes, text;
+  };
+  const Case cases[] = {
+      {"lone low surrogate", TextEncoding::Unicode(), "a\0\x00\xDC" "b\0"s, "a" + R + "b"},
+      {"high surrogate before a plain unit", TextEncoding::Unicode(), "a\0\x00\xD8" "b\0"s, "a" + R + "b"},
+      {"two high surrogates", TextEncoding::Unicode(), "\x00\xD8\x00\xD8" "c\0"s, R + R + "c"},
+      {"high surrogate at the end", TextEncoding::Unicode(), "a\0\x00\xD8"s, "a" + R},
+      {"odd byte at the end", TextEncoding::Unicode(), "a\0b"s, "a" + R},
+      {"pair after a lone low surrogate", TextEncoding::Unicode(), "\x00\xDC\x3D\xD8\x00\xDE" "z\0"s, R + "😀z"},
+      {"BE lone low surrogate", TextEncoding::BigEndianUnicode(), "\0a\xDC\x00\0b"s, "a" + R + "b"},
+      {"BE high surrogate before a plain unit", TextEncoding::BigEndianUnicode(), "\0a\xD8\x00\0b"s, "a" + R + "b"},
+      {"BE odd byte at the end", TextEncoding::BigEndianUnicode(), "\0a\0"s, "a" + R},
+      {"BE pair after a lone high surrogate", TextEncoding::BigEndianUnicode(), "\xD8\x00\xD8\x3D\xDE\x00"s, R + "😀"},
+      {"past U+10FFFF", TextEncoding::UTF32(), "a\0\0\0\x00\x00\x11\x00" "b\0\0\0"s, "a" + R + "b"},
+      {"surrogate value", TextEncoding::UTF32(), "\x00\xD8\0\0" "b\0\0\0" "c\0\0\0"s, R + "bc"},
+      {"two bytes at the end", TextEncoding::UTF32(), "a\0\0\0" "b\0"s, "a" + R},
+      {"BE past U+10FFFF", TextEncoding::GetEncoding("UTF-32BE"), "\0\0\0a\x00\x11\x00\x00\0\0\0b"s, "a" + R + "b"},
+      {"BE top byte set", TextEncoding::GetEncoding("UTF-32BE"), "\xFF\0\0a\0\0\0b\0\0\0c"s, R + "bc"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.encoding.Decode(c.bytes), c.text) << c.what;
+}
