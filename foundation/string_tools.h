@@ -44,6 +44,9 @@ class StringTools {
   static StringTools& Instance();
 
   // --- regular expressions (patterns are compiled once and cached; safe from any thread) ---
+  // A pattern that is not valid throws std::invalid_argument. A pattern that runs into the
+  // engine's backtracking limits on a text gives the helper's null (or false) answer and logs one
+  // warning naming the pattern.
   static std::optional<std::string> GetFirstMatch(std::string_view text, std::string_view pattern);
   static std::optional<RegexMatch> GetFirstMatchStruct(std::string_view text, std::string_view pattern);
   static std::optional<std::vector<std::string>> GetAllMatchs(std::string_view text, std::string_view pattern);

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/core/console.h"
 #include "engine/core/utf8.h"
 #include "foundation/text_scan.h"
 
@@ -90,6 +91,36 @@ pcre2_match_context* MatchContext() {
   return tmc.ctx;
 }
 
+// The engine stopped before it knew whether the pattern matches: catastrophic backtracking ran into
+// the match, depth, heap or JIT stack limit. Never leaves this file.
+struct PatternGaveUp {
+  std::string reason;
+};
+
+bool IsResourceLimit(int rc) {
+  return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+         rc == PCRE2_ERROR_JIT_STACKLIMIT || rc == PCRE2_ERROR_NOMEMORY;
+}
+
+std::string ErrorText(int rc) {
+  PCRE2_UCHAR msg[256];
+  pcre2_get_error_message(rc, msg, sizeof msg);
+  return reinterpret_cast<const char*>(msg);
+}
+
+// Runs one helper; when the pattern gives up on the text, the helper answers `neutral` (its answer
+// for "nothing to work with") and one warning names the pattern, so that a hostile or careless
+// pattern costs a bounded time and never an exception.
+template <class R, class F>
+R WithinLimits(std::string_view pattern, R neutral, F&& body) {
+  try {
+    return body();
+  } catch (const PatternGaveUp& e) {
+    engine::Debug::LogWarning("regular expression gave up (" + e.reason + "): " + std::string(pattern));
+    return neutral;
+  }
+}
+
 // Walks the matches of a pattern from left to right. After an empty match the next search starts
 // one character further on, so every position is tried once and the walk always ends.
 class Matcher {
@@ -110,10 +141,9 @@ class Matcher {
       return false;
     }
     if (rc < 0) {
-      PCRE2_UCHAR msg[256];
-      pcre2_get_error_message(rc, msg, sizeof msg);
       done_ = true;
-      throw std::runtime_error(std::string("regular expression match failed: ") + reinterpret_cast<const char*>(msg));
+      if (IsResourceLimit(rc)) throw PatternGaveUp{ErrorText(rc)};
+      throw std::runtime_error("regular expression match failed: " + ErrorText(rc));
     }
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data_.get());
     start_ = ov[0];
@@ -248,35 +278,45 @@ constexpr std::string_view kIpPattern =
 
 std::optional<std::string> StringTools::GetFirstMatch(std::string_view text, std::string_view pattern) {
   if (text.empty() || pattern.empty()) return std::nullopt;
-  Matcher m(text, pattern);
-  if (!m.Next() || m.value().empty()) return std::nullopt;
-  return std::string(m.value());
+  return WithinLimits(pattern, std::optional<std::string>(), [&]() -> std::optional<std::string> {
+    Matcher m(text, pattern);
+    if (!m.Next() || m.value().empty()) return std::nullopt;
+    return std::string(m.value());
+  });
 }
 
 std::optional<RegexMatch> StringTools::GetFirstMatchStruct(std::string_view text, std::string_view pattern) {
   if (text.empty() || pattern.empty()) return std::nullopt;
-  Matcher m(text, pattern);
-  if (!m.Next() || m.value().empty()) return std::nullopt;
-  return m.ToMatch();
+  return WithinLimits(pattern, std::optional<RegexMatch>(), [&]() -> std::optional<RegexMatch> {
+    Matcher m(text, pattern);
+    if (!m.Next() || m.value().empty()) return std::nullopt;
+    return m.ToMatch();
+  });
 }
 
 std::optional<std::vector<std::string>> StringTools::GetAllMatchs(std::string_view text, std::string_view pattern) {
   if (text.empty() || pattern.empty()) return std::nullopt;
-  Matcher m(text, pattern);
-  std::vector<std::string> out;
-  while (m.Next()) out.emplace_back(m.value());
-  if (out.empty()) return std::nullopt;
-  return out;
+  using Result = std::optional<std::vector<std::string>>;
+  return WithinLimits(pattern, Result(), [&]() -> Result {
+    Matcher m(text, pattern);
+    std::vector<std::string> out;
+    while (m.Next()) out.emplace_back(m.value());
+    if (out.empty()) return std::nullopt;
+    return out;
+  });
 }
 
 std::optional<std::vector<RegexMatch>> StringTools::GetAllMatchsStruct(std::string_view text,
                                                                       std::string_view pattern) {
   if (text.empty() || pattern.empty()) return std::nullopt;
-  Matcher m(text, pattern);
-  std::vector<RegexMatch> out;
-  while (m.Next()) out.push_back(m.ToMatch());
-  if (out.empty()) return std::nullopt;
-  return out;
+  using Result = std::optional<std::vector<RegexMatch>>;
+  return WithinLimits(pattern, Result(), [&]() -> Result {
+    Matcher m(text, pattern);
+    std::vector<RegexMatch> out;
+    while (m.Next()) out.push_back(m.ToMatch());
+    if (out.empty()) return std::nullopt;
+    return out;
+  });
 }
 
 std::optional<std::vector<std::string>> StringTools::GetAllMatchs2(std::string_view text, std::string_view pattern) {
@@ -285,24 +325,26 @@ std::optional<std::vector<std::string>> StringTools::GetAllMatchs2(std::string_v
 
 bool StringTools::GetLegitimateIP(std::string_view text) {
   if (text.empty()) return false;
-  Matcher m(text, kIpPattern);
-  return m.Next();
+  return WithinLimits(kIpPattern, false, [&] { return Matcher(text, kIpPattern).Next(); });
 }
 
 std::optional<std::vector<std::string>> StringTools::Split(std::string_view text, std::string_view pattern) {
   if (text.empty() || pattern.empty()) return std::nullopt;
-  Matcher m(text, pattern);
-  std::vector<std::string> out;
-  size_t prev = 0;
-  while (m.Next()) {
-    out.emplace_back(text.substr(prev, m.start() - prev));
-    prev = m.end();
-    for (uint32_t g = 1; g <= m.captureCount(); ++g) {
-      if (auto r = m.group(g)) out.emplace_back(text.substr(r->first, r->second - r->first));
+  using Result = std::optional<std::vector<std::string>>;
+  return WithinLimits(pattern, Result(), [&]() -> Result {
+    Matcher m(text, pattern);
+    std::vector<std::string> out;
+    size_t prev = 0;
+    while (m.Next()) {
+      out.emplace_back(text.substr(prev, m.start() - prev));
+      prev = m.end();
+      for (uint32_t g = 1; g <= m.captureCount(); ++g) {
+        if (auto r = m.group(g)) out.emplace_back(text.substr(r->first, r->second - r->first));
+      }
     }
-  }
-  out.emplace_back(text.substr(prev));
-  return out;
+    out.emplace_back(text.substr(prev));
+    return out;
+  });
 }
 
 std::optional<std::vector<std::string>> StringTools::Split2(std::string_view text, std::string_view pattern) {
@@ -312,16 +354,18 @@ std::optional<std::vector<std::string>> StringTools::Split2(std::string_view tex
 std::optional<std::string> StringTools::Replace(std::string_view text, std::string_view pattern,
                                                 std::optional<std::string_view> replacement) {
   if (text.empty() || pattern.empty() || !replacement) return std::nullopt;
-  Matcher m(text, pattern);
-  std::string out;
-  size_t prev = 0;
-  while (m.Next()) {
-    out.append(text.substr(prev, m.start() - prev));
-    AppendSubstitution(m, *replacement, out);
-    prev = m.end();
-  }
-  out.append(text.substr(prev));
-  return out;
+  return WithinLimits(pattern, std::optional<std::string>(), [&]() -> std::optional<std::string> {
+    Matcher m(text, pattern);
+    std::string out;
+    size_t prev = 0;
+    while (m.Next()) {
+      out.append(text.substr(prev, m.start() - prev));
+      AppendSubstitution(m, *replacement, out);
+      prev = m.end();
+    }
+    out.append(text.substr(prev));
+    return out;
+  });
 }
 
 std::optional<std::string> StringTools::RemoveReturn(std::string_view text) {
@@ -330,6 +374,6 @@ std::optional<std::string> StringTools::RemoveReturn(std::string_view text) {
 
 bool StringTools::IsNumber(std::string_view text) {
   if (text.empty()) return false;
-  Matcher m(text, "^\\-?[0-9]+(\\.[0-9]*)?$");
-  return m.Next();
+  constexpr std::string_view kNumber = "^\\-?[0-9]+(\\.[0-9]*)?$";
+  return WithinLimits(kNumber, false, [&] { return Matcher(text, kNumber).Next(); });
 }
