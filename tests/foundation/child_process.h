@@ -22,23 +22,27 @@
 #endif
 #endif
 
-// The child's exit code: fn's result, 99 when fn throws; minus the signal when the child died of one.
-inline int RunInChild(const std::function<int()>& fn) {
+// Starts fn in a forked child; its exit code is fn's result, 99 when fn throws.
+inline pid_t StartChild(const std::function<int()>& fn) {
   std::fflush(nullptr);
   const pid_t pid = fork();
-  if (pid < 0) return -1000;
-  if (pid == 0) {
-    int rc = 99;
-    try {
-      rc = fn();
-    } catch (...) {
-    }
-    _exit(rc);
+  if (pid != 0) return pid;
+  int rc = 99;
+  try {
+    rc = fn();
+  } catch (...) {
   }
+  _exit(rc);
+}
+
+// The child's exit code, or minus the signal that ended it.
+inline int WaitChild(pid_t pid) {
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1001;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1000;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
+
+inline int RunInChild(const std::function<int()>& fn) { return WaitChild(StartChild(fn)); }
 
 // Limits the calling process's address space to what it maps now plus `extra` bytes.
 inline bool LimitAddressSpace(size_t extra) {
