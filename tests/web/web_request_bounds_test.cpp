@@ -286,7 +286,7 @@ TEST_F(WebBoundsTest, IdleConnectionsAreBounded) {
         ASSERT_TRUE(StepUntil([&] { return done == i + 1; })) << c.name;
       }
     }
-    ASSERT_TRUE(StepUntil([&] { return done == n; })) << c.name;
+    ASSERT_TRUE(StepUntil([&] { return done == n; })) << c.name << ": " << done << " of " << n << " done";
     EXPECT_TRUE(StepUntil([&] { return loopback::OpenDescriptors() <= limit; }, 5.0))
         << c.name << ": " << loopback::OpenDescriptors() << " open, at most " << limit << " expected";
   }

@@ -93,6 +93,9 @@ class Server {
   void Start() {
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the test server could not bind a port");
+    // The library listens with a backlog of 5: a test opening many connections at once would have
+    // the rest dropped and retried by the kernel seconds later. Listening again raises the backlog.
+    if (listenSocket_ >= 0) ::listen(listenSocket_, 512);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // stop() only ends a server that is already running: wait for it (bounded).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -114,6 +117,10 @@ class Server {
 
  private:
   void Configure() {
+    server_->set_socket_options([this](int sock) {
+      httplib::default_socket_options(sock);
+      listenSocket_ = sock;
+    });
     server_->new_task_queue = [] { return new httplib::ThreadPool(64); };
     server_->set_keep_alive_max_count(100000);
     // Idle client connections end quickly, so that stopping the server does not wait for them.
@@ -122,6 +129,7 @@ class Server {
   std::unique_ptr<httplib::Server> server_;
   bool tls_ = false;
   int port_ = 0;
+  int listenSocket_ = -1;
   std::thread thread_;
 };
 
