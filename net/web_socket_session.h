@@ -1,8 +1,7 @@
 // The network side of one WebSocket connection: resolve, connect, TLS, handshake, reads and
 // writes, keep-alive pings and the closing handshake, on the network thread. What happens is pushed
-// to the main thread through WebSocketDispatch. One implementation per transport lives in its own
-// unit (web_socket_session_plain.cpp, web_socket_session_tls.cpp) so that the Boost.Beast code
-// compiles in two halves and nothing else includes it.
+// to the main thread through WebSocketDispatch. The Boost.Beast code lives in web_socket_session.cpp
+// alone, over either transport (web_socket_transport.h); nothing else includes it.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +25,7 @@ struct WebSocketOptions {
 
 class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
  public:
-  // A session for the URL's transport; nothing is started.
+  // A session over the URL's transport; nothing is started.
   static std::shared_ptr<WebSocketSession> Make(WebSocketUrl url, WebSocketOptions options);
   virtual ~WebSocketSession() = default;
 
@@ -53,7 +52,3 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
   const WebSocketOptions options;
   bool finished = false;
 };
-
-// Defined by the transport units.
-std::shared_ptr<WebSocketSession> MakePlainWebSocketSession(WebSocketUrl url, WebSocketOptions options);
-std::shared_ptr<WebSocketSession> MakeTlsWebSocketSession(WebSocketUrl url, WebSocketOptions options);
