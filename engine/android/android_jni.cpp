@@ -250,6 +250,8 @@ LocalRef<jclass> AndroidJNI::FindClass(JNIEnv* env, std::string_view name) {
   std::string slashed(name), dotted(name);
   for (char& c : slashed) if (c == '.') c = '/';
   for (char& c : dotted) if (c == '/') c = '.';
+  // A C string would end at the NUL and name another class.
+  if (dotted.find('\0') != std::string::npos) throw AndroidJavaException("java.lang.ClassNotFoundException: " + dotted);
   VmState& s = S();
   jobject loader;
   jmethodID loadClass;

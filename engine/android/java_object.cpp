@@ -12,6 +12,10 @@ namespace {
 
 bool IsPrimitiveDescriptor(const std::string& d) { return d.size() == 1; }
 
+// JNI takes names as C strings: one with a NUL in it would name what comes before the NUL. Such
+// names go to the search by reflection, which compares them whole (and finds nothing).
+bool FitsCString(const std::string& name) { return name.find('\0') == std::string::npos; }
+
 std::string JoinDescriptors(const std::vector<std::string>& descs) {
   std::string s;
   for (auto& d : descs) s += d.empty() ? "Ljava/lang/Object;" : d;
@@ -64,6 +68,25 @@ struct Reflection {
   }
 };
 
+// Whether a null passed as `declared` (a reference descriptor) fits a parameter of class `param`,
+// as the Java compiler would pick: the declared class must be assignable to the parameter. Without
+// this a null String could land on append(char[]) or append(StringBuffer), and the kept method
+// would then get the non-null Strings of later calls of the same shape.
+bool NullFits(JNIEnv* env, const std::string& declared, jclass param) {
+  LocalRef<jclass> cls;
+  if (declared.front() == '[') {
+    cls = LocalRef<jclass>(env, env->FindClass(declared.c_str()));
+    env->ExceptionClear();
+  } else {
+    try {
+      cls = AndroidJNI::FindClass(env, std::string_view(declared).substr(1, declared.size() - 2));
+    } catch (const AndroidJavaException&) {
+      return false;  // a class that cannot be found is no parameter's subclass
+    }
+  }
+  return cls && env->IsAssignableFrom(cls.get(), param);
+}
+
 // Whether `member` (a public method or constructor) takes these arguments; fills its parameter
 // descriptors.
 bool Accepts(Reflection& r, jobject member, const Args& args, std::string& params) {
@@ -78,8 +101,9 @@ bool Accepts(Reflection& r, jobject member, const Args& args, std::string& param
     const std::string& ad = args.descriptors()[i];
     if (IsPrimitiveDescriptor(ad) || IsPrimitiveDescriptor(pd)) {
       if (ad != pd) return false;
-    } else if (jobject v = args.values()[i].l; v && ad != pd) {
-      if (!r.env->IsInstanceOf(v, p.get())) return false;
+    } else if (jobject v = args.values()[i].l; ad != pd) {
+      // A value is matched by what it is; a null by the class it is passed as (any, untyped).
+      if (v ? !r.env->IsInstanceOf(v, p.get()) : !ad.empty() && !NullFits(r.env, ad, p.get())) return false;
     }
     params += pd;
   }
@@ -228,7 +252,7 @@ namespace {
 
 Target SearchMethod(JNIEnv* env, jclass cls, bool isStatic, const std::string& name, const Args& args,
                     const std::string& result) {
-  bool known = !result.empty();
+  bool known = !result.empty() && FitsCString(name);
   for (auto& d : args.descriptors()) known = known && !d.empty();
   if (known) {
     std::string sig = "(" + JoinDescriptors(args.descriptors()) + ")" + result;
@@ -260,7 +284,7 @@ Target SearchMethod(JNIEnv* env, jclass cls, bool isStatic, const std::string& n
 }
 
 Target SearchStaticField(JNIEnv* env, jclass cls, const std::string& name, const std::string& type) {
-  if (!type.empty()) {
+  if (!type.empty() && FitsCString(name)) {
     if (jfieldID f = env->GetStaticFieldID(cls, name.c_str(), type.c_str())) return {nullptr, f, type};
     env->ExceptionClear();
   }

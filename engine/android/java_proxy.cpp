@@ -66,9 +66,23 @@ void Unregister(int64_t id) {
   e->idle.wait(lock, [&] { return e->running <= own; });
 }
 
-void ThrowToJava(JNIEnv* env, const char* className, const std::string& text) {
-  LocalRef<jclass> cls(env, env->FindClass(className));
-  if (cls) env->ThrowNew(cls.get(), text.c_str());
+// Throws a new `className`(text). The text is made a String of its own rather than handed to
+// ThrowNew, which reads modified UTF-8: text that is not valid UTF-8 would be misread (or, under
+// CheckJNI, abort the process).
+void ThrowToJava(JNIEnv* env, const char* className, const std::string& text) noexcept {
+  try {
+    LocalRef<jclass> cls = AndroidJNI::FindClass(env, className);
+    jmethodID init = env->GetMethodID(cls.get(), "<init>", "(Ljava/lang/String;)V");
+    AndroidJNI::CheckException(env);
+    LocalRef<jstring> message = AndroidJNI::NewString(env, text);
+    LocalRef<jthrowable> t(env, static_cast<jthrowable>(env->NewObject(cls.get(), init, message.get())));
+    AndroidJNI::CheckException(env);
+    env->Throw(t.get());
+  } catch (const AndroidJavaException& e) {
+    // Making it failed (out of memory, say): that failure goes to the caller instead.
+    if (e.throwable()) env->Throw(e.throwable());
+  } catch (...) {
+  }
 }
 
 // The report of a native entry whose C++ side failed: the failure goes to the Java caller as a

@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/android/android.h"
@@ -178,6 +179,40 @@ TEST(AndroidInterop, AKeptMemberServesOnlyTheClassesItWasFoundFor) {
   EXPECT_EQ(ran, 2);
 }
 
+TEST(AndroidInterop, ANullArgumentPicksAnOverloadItsDeclaredClassFits) {
+  // StringBuilder.append has overloads for String, Object, CharSequence, StringBuffer, char[]: a
+  // null passed as a String may take only those a String may take, and the method kept for it
+  // then serves the non-null Strings of later calls of the same shape.
+  const std::optional<std::string> none;
+  AndroidJavaObject sb = AndroidJavaObject::New("java.lang.StringBuilder");
+  sb.Call<AndroidJavaObject>("append", none);
+  sb.Call<AndroidJavaObject>("append", "text");
+  sb.Call<AndroidJavaObject>("append", AndroidJavaObject().As("java.lang.CharSequence"));
+  sb.Call<AndroidJavaObject>("append", AndroidJavaObject::NewString("more").As("java.lang.CharSequence"));
+  EXPECT_EQ(sb.Call<std::string>("toString"), "nulltextnullmore");
+  // A null of a class no parameter takes finds no method: Integer.parseInt takes a String (or a
+  // CharSequence and more), never a Thread.
+  EXPECT_NE(FailureText([] {
+              AndroidJavaClass("java.lang.Integer").CallStatic<int32_t>("parseInt", AndroidJavaObject().As("java.lang.Thread"));
+            }).find("NoSuchMethodError"),
+            std::string::npos);
+}
+
+TEST(AndroidInterop, NamesWithANulInThemNameNothing) {
+  // JNI reads names as C strings; what comes before the NUL must not be taken for the name.
+  AndroidJavaClass integer("java.lang.Integer");
+  const std::pair<std::function<void()>, const char*> lookups[] = {
+      {[&] { integer.CallStatic<int32_t>(std::string("parseInt\0x", 10), "5"); }, "NoSuchMethodError"},
+      {[&] { AndroidJavaObject::NewString("a").Call<int32_t>(std::string("length\0x", 8)); }, "NoSuchMethodError"},
+      {[&] { integer.GetStatic<int32_t>(std::string("MAX_VALUE\0x", 11)); }, "NoSuchField"},
+      {[] { AndroidJavaClass(std::string("java.lang.Integer\0x", 19)); }, "ClassNotFoundException"},
+  };
+  for (auto& [lookup, expected] : lookups) {
+    std::string text = FailureText(lookup);
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+  }
+}
+
 TEST(AndroidInterop, ManyThreadsLookUpAndCallAtOnce) {
   AndroidJavaObject list = AndroidJavaObject::New("java.util.ArrayList");
   for (int i = 0; i < 8; ++i) list.Call<bool>("add", AndroidJavaObject::NewString(std::to_string(i)).As("java.lang.Object"));
@@ -303,6 +338,32 @@ TEST(AndroidInterop, HandlerFailuresGoBackToTheJavaCaller) {
                                 });
   EXPECT_EQ(FailureText([&] { oddlyFailing.javaObject().Call<AndroidJavaObject>("call"); }),
             "java.lang.RuntimeException: unknown exception");
+}
+
+TEST(AndroidInterop, HandlerFailureTextsReachJavaWhole) {
+  struct Case {
+    std::string thrown;
+    std::string seen;  // the Java exception's text, back in UTF-8
+  };
+  const Case cases[] = {
+      {"bad \xFF byte", "bad \xEF\xBF\xBD byte"},
+      {"\xE6\x97\xA0 \xF0\x9F\x98\x80", "\xE6\x97\xA0 \xF0\x9F\x98\x80"},
+  };
+  for (const Case& c : cases) {
+    AndroidJavaProxy failing("java.util.concurrent.Callable",
+                             [&](const std::string&, const std::vector<AndroidJavaObject>&) -> AndroidJavaObject {
+                               throw std::runtime_error(c.thrown);
+                             });
+    try {
+      failing.javaObject().Call<AndroidJavaObject>("call");
+      ADD_FAILURE() << "no exception";
+    } catch (const AndroidJavaException& e) {
+      ASSERT_NE(e.throwable(), nullptr);
+      AndroidJavaObject t = AndroidJavaObject::Borrow(AndroidJNI::Env(), e.throwable());
+      EXPECT_EQ(t.ClassName(), "java.lang.RuntimeException");
+      EXPECT_EQ(t.Call<std::string>("getMessage"), c.seen);
+    }
+  }
 }
 
 TEST(AndroidInterop, AReleasedProxyIgnoresLaterCallsFromJavaThreads) {
