@@ -14,7 +14,12 @@ using Json = nlohmann::ordered_json;
 int IdOfKey(const std::string& key, const char* what) {
   const char* first = key.data();
   const char* last = key.data() + key.size();
-  if (first != last && *first == '+') ++first;
+  // from_chars takes a minus sign but no plus sign: one plus sign is skipped here, and a sign after
+  // it makes a key of two signs.
+  if (first != last && *first == '+') {
+    ++first;
+    if (first != last && *first == '-') first = last;
+  }
   int id = 0;
   auto [end, ec] = std::from_chars(first, last, id);
   if (first == last || ec != std::errc() || end != last) {

@@ -26,8 +26,13 @@ namespace {
 
 // Builds the document from nlohmann's SAX events. ordered_json's own parser finds the place of each
 // key by a linear search of the object built so far, which makes an object of n keys cost n² / 2
-// comparisons; here each open object keeps an index of its keys (once it is no longer small) and new
-// keys are appended to the object's storage directly.
+// comparisons; here each open object keeps an index of its keys (once it is no longer small).
+//
+// An open object gathers its members in a vector of its own and becomes an ordered_json object only
+// when it closes, in storage of its final size. ordered_json's storage holds (const key, value)
+// pairs, which a growing vector copies instead of moving: each growth would copy every member whole,
+// subtrees included, and a document that nests objects under objects with members after them would
+// cost its size times its depth.
 class OrderedBuilder {
  public:
   explicit OrderedBuilder(std::size_t maxDepth) : maxDepth_(maxDepth) {}
@@ -42,22 +47,21 @@ class OrderedBuilder {
   bool string(Json::string_t& v) { return Put(Json(std::move(v))); }
   bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))); }
 
-  bool start_object(std::size_t) { return Open(Json::object()); }
-  bool start_array(std::size_t) { return Open(Json::array()); }
+  bool start_object(std::size_t) { return Open(true); }
+  bool start_array(std::size_t) { return Open(false); }
   bool end_object() { return Close(); }
   bool end_array() { return Close(); }
 
   bool key(Json::string_t& k) {
     Frame& f = open_.back();
-    Storage& items = StorageOf(f.value);
-    auto known = Find(f, items, k);
+    auto known = Find(f, k);
     if (known) {
       f.slot = *known;
     } else {
-      f.slot = items.size();
+      f.slot = f.members.size();
       if (f.keys) f.keys->emplace(k, f.slot);
-      items.emplace_back(std::move(k), nullptr);
-      if (!f.keys && items.size() > kSmallObject) IndexKeys(f, items);
+      f.members.emplace_back(std::move(k), nullptr);
+      if (!f.keys && f.members.size() > kSmallObject) IndexKeys(f);
     }
     return true;
   }
@@ -68,32 +72,31 @@ class OrderedBuilder {
   }
 
  private:
-  using Storage = Json::object_t::Container;
   // Objects up to this many keys are searched; beyond it they get an index.
   static constexpr std::size_t kSmallObject = 16;
 
   struct Frame {
-    Json value;
+    bool object = false;
+    Json::array_t items;                               // arrays
+    std::vector<std::pair<std::string, Json>> members;  // objects, in the order of first appearance
     std::size_t slot = 0;  // objects: the place of the key whose value comes next
     std::unique_ptr<std::unordered_map<std::string, std::size_t>> keys;
   };
 
-  static Storage& StorageOf(Json& object) { return *object.get_ptr<Json::object_t*>(); }
-
-  static std::optional<std::size_t> Find(const Frame& f, const Storage& items, const std::string& k) {
+  static std::optional<std::size_t> Find(const Frame& f, const std::string& k) {
     if (f.keys) {
       auto it = f.keys->find(k);
       if (it == f.keys->end()) return std::nullopt;
       return it->second;
     }
-    for (std::size_t i = 0; i < items.size(); ++i)
-      if (items[i].first == k) return i;
+    for (std::size_t i = 0; i < f.members.size(); ++i)
+      if (f.members[i].first == k) return i;
     return std::nullopt;
   }
 
-  static void IndexKeys(Frame& f, const Storage& items) {
+  static void IndexKeys(Frame& f) {
     f.keys = std::make_unique<std::unordered_map<std::string, std::size_t>>();
-    for (std::size_t i = 0; i < items.size(); ++i) f.keys->emplace(items[i].first, i);
+    for (std::size_t i = 0; i < f.members.size(); ++i) f.keys->emplace(f.members[i].first, i);
   }
 
   bool Put(Json v) {
@@ -102,24 +105,35 @@ class OrderedBuilder {
       return true;
     }
     Frame& f = open_.back();
-    if (f.value.is_array()) {
-      f.value.get_ptr<Json::array_t*>()->push_back(std::move(v));
+    if (f.object) {
+      f.members[f.slot].second = std::move(v);
     } else {
-      StorageOf(f.value)[f.slot].second = std::move(v);
+      f.items.push_back(std::move(v));
     }
     return true;
   }
 
-  bool Open(Json container) {
+  bool Open(bool object) {
     if (open_.size() >= maxDepth_) {
       throw JsonTooDeepError("JSON nests arrays and objects deeper than " + std::to_string(maxDepth_) + " levels");
     }
-    open_.push_back(Frame{std::move(container), 0, nullptr});
+    open_.emplace_back();
+    open_.back().object = object;
     return true;
   }
 
   bool Close() {
-    Json done = std::move(open_.back().value);
+    Frame& f = open_.back();
+    Json done;
+    if (f.object) {
+      done = Json::object();
+      auto& storage = *done.get_ptr<Json::object_t*>();
+      storage.reserve(f.members.size());
+      for (auto& [k, v] : f.members) storage.emplace_back(std::move(k), std::move(v));
+    } else {
+      done = Json::array();
+      *done.get_ptr<Json::array_t*>() = std::move(f.items);
+    }
     open_.pop_back();
     return Put(std::move(done));
   }

@@ -1,5 +1,5 @@
-// Two loads that grow with what the hot-update logic hands over: unlocking the usage log with n
-// waiting records, and loading a configuration of n rows. Each runs beside a baseline doing the same
+// Loads that grow with what the hot-update logic hands over: unlocking the usage log with n waiting
+// records, loading a configuration of n rows, and reading JSON nested n deep. Each runs beside a baseline doing the same
 // unavoidable work in one go, so the ratio stays flat when the cost per record (or row) does.
 #include <benchmark/benchmark.h>
 
@@ -84,6 +84,28 @@ void BM_ReadOrderedJson(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Objects nested `depth` deep, each with members after the one it holds, around one array of
+// 100000 numbers: the size hardly grows with the depth, and the cost must not either.
+std::string NestedText(int64_t depth) {
+  std::string text;
+  for (int64_t i = 0; i < depth; ++i) text += "{\"a\": ";
+  text += "[0";
+  for (int i = 1; i < 100000; ++i) text += ", " + std::to_string(i % 10);
+  text += "]";
+  for (int64_t i = 0; i < depth; ++i) text += ", \"b\": 0, \"c\": 1, \"d\": 2, \"e\": 3}";
+  return text;
+}
+
+void BM_Baseline_ParsePlainJsonNested(benchmark::State& state) {
+  const std::string text = NestedText(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
+}
+
+void BM_ReadOrderedJsonNested(benchmark::State& state) {
+  const std::string text = NestedText(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(ReadOrderedJson(text));
+}
+
 void BM_UpdateConfig(benchmark::State& state) {
   const std::string text = ConfigText(state.range(0));
   for (auto _ : state) DataManager::Instance().UpdateConfig(text, "{}");
@@ -96,6 +118,9 @@ BENCHMARK(BM_UsageLogUnlock) QV_SIZES;
 BENCHMARK(BM_Baseline_ParsePlainJson) QV_SIZES;
 BENCHMARK(BM_ReadOrderedJson) QV_SIZES;
 BENCHMARK(BM_UpdateConfig) QV_SIZES;
+#define QV_DEPTHS ->Arg(1)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Baseline_ParsePlainJsonNested) QV_DEPTHS;
+BENCHMARK(BM_ReadOrderedJsonNested) QV_DEPTHS;
 
 }  // namespace
 

@@ -91,6 +91,9 @@ TEST_F(DataManagerTest, BadJsonFailsAndKeepsWhatWasReplacedBefore) {
       {"[1]", "{}", false},
       {R"({"x": {}})", "{}", false},
       {R"({"1": {"2.5": [1]}})", "{}", false},
+      {R"({"1": {"+-2": [1]}})", "{}", false},  // two signs
+      {R"({"1": {"+": [1]}})", "{}", false},
+      {R"({"1": {"99999999999": [1]}})", "{}", false},
       {R"({"1": {"2": 3}})", "{}", false},
       {R"({"1": []})", "{}", false},
       {R"({"9": {}})", R"({"6": 6})", true},

@@ -27,6 +27,20 @@ TEST(ReadOrderedJson, GivesWhatTheLibraryParserGives) {
   EXPECT_EQ(ReadOrderedJson(big).dump(), Json::parse(big).dump());
 }
 
+// Objects whose members follow a large one, nested, with repeats: each is read whole, in its place.
+TEST(ReadOrderedJson, NestedObjectsWithMembersAfterThemReadWhole) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "{\"a\": ";
+  text += "[0";
+  for (int i = 1; i < 1000; ++i) text += ", " + std::to_string(i);
+  text += "]";
+  for (int i = 0; i < 40; ++i) {
+    for (int k = 0; k < 20; ++k) text += ", \"m" + std::to_string(k) + "\": [" + std::to_string(i) + "]";
+    text += ", \"a\": {\"last\": " + std::to_string(i) + "}, \"m3\": \"again\"}";
+  }
+  EXPECT_EQ(ReadOrderedJson(text).dump(), Json::parse(text).dump());
+}
+
 TEST(ReadOrderedJson, BadTextFailsAsTheLibraryParserDoes) {
   for (const char* text : {"", "{", "[1,]", R"({"a" 1})", "tru", "[1] 2", "{\"a\": 1}}"}) {
     SCOPED_TRACE(text);
