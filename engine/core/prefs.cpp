@@ -134,6 +134,13 @@ void PlayerPrefs::Save() {
     // A key that is not valid UTF-8 (a script may pass any bytes) is written with its bad bytes
     // replaced rather than costing every other preference its save.
     out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    out.close();
+    // A write that failed (a full disk) must not replace the good file with a short one.
+    if (!out) {
+      Debug::LogWarning("Cannot write the preference file " + path);
+      std::filesystem::remove(tmp, ec);
+      return;
+    }
   }
   std::filesystem::rename(tmp, path, ec);
   if (ec) Debug::LogWarning("Cannot write the preference file " + path + ": " + ec.message());

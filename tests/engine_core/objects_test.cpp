@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -377,6 +380,30 @@ TEST_F(PrefsTest, AnEntryNestedTooDeeplyIsDroppedAndTheRestKept) {
   std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(saved, R"({"privacy":1,"shallow":[[1]]})");
   EXPECT_EQ(cap.texts(LogType::Warning).size(), 2u);  // one for each entry that is no integer
+}
+
+// A save that cannot be written whole (the disk is full; here the process may write no more than
+// 4 KiB to a file) keeps the last good file rather than putting a short one in its place.
+TEST_F(PrefsTest, ASaveThatCannotBeWrittenWholeKeepsTheLastGoodFile) {
+  PlayerPrefs::SetInt("privacy", 1);
+  PlayerPrefs::Save();
+  for (int i = 0; i < 2000; ++i) PlayerPrefs::SetInt("key" + std::to_string(i), i);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a short write fails instead of ending the process
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Console::Capture cap;
+  PlayerPrefs::Save();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(cap.texts(LogType::Warning), std::vector<std::string>{"Cannot write the preference file " +
+                                                                  PlayerPrefs::FilePath()});
+  EXPECT_FALSE(std::filesystem::exists(PlayerPrefs::FilePath() + ".tmp"));
+  PlayerPrefs::Reload();
+  EXPECT_EQ(PlayerPrefs::GetInt("privacy"), 1);
+  EXPECT_FALSE(PlayerPrefs::HasKey("key0"));
 }
 
 TEST_F(CoreTest, APostThatResetsTheEngineDropsTheRestOfItsBatch) {
