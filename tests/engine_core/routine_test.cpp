@@ -223,6 +223,28 @@ TEST_F(RoutineTest, ARoutineStartedDuringDestructionIsRefusedAsDuringDeactivatio
             (std::vector<std::string>(2, "Routine couldn't be started because the game object 'dying' is inactive!")));
 }
 
+Routine WaitsOnANamedCondition(std::string name, bool* resumed) {
+  std::function<bool()> loaded = [name] { return name.size() > 0 && Time::frameCount() >= 2; };
+  co_await WaitUntil{loaded};
+  auto again = [name] { return name.size() > 0; };
+  co_await WaitUntil{again};
+  *resumed = true;
+  co_await WaitUntil{std::move(loaded)};
+  co_await NextFrame{};
+}
+
+// A condition that owns memory (a capture on the heap), whether the wait ends or the routine is
+// dropped while it waits, is destroyed once.
+TEST_F(RoutineTest, AConditionThatOwnsMemoryIsDestroyedOnce) {
+  const std::string name(64, 'n');
+  bool resumed = false;
+  host->StartRoutine(WaitsOnANamedCondition(name, &resumed));
+  for (int i = 0; i < 3; ++i) Engine::Step(0.1f);
+  EXPECT_TRUE(resumed);
+  Object::DestroyImmediate(host->gameObject());  // dropped while it waits for its last frame
+  Engine::Step(0.1f);
+}
+
 // Runs its action when the routine's frame goes (a local of the routine: a scoped guard).
 struct OnFrameEnd {
   std::function<void()> act;
