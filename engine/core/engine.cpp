@@ -25,6 +25,7 @@ struct Loop {
   std::map<Engine::ServiceId, std::function<void()>> services;
   Engine::ServiceId nextService = 1;
   std::thread::id mainThread = std::this_thread::get_id();
+  int resets = 0;  // main thread only
 };
 Loop& L() {
   static Loop loop;
@@ -37,7 +38,12 @@ void DrainPosts() {
     std::lock_guard lock(L().mu);
     work.swap(L().posts);
   }
-  for (auto& fn : work) GuardedCall("main-thread work", fn);
+  // A post that resets the engine drops the rest of the batch with the other queued work.
+  const int resets = L().resets;
+  for (auto& fn : work) {
+    if (L().resets != resets) return;
+    GuardedCall("main-thread work", fn);
+  }
 }
 
 void RunServices() {
@@ -150,6 +156,7 @@ bool Engine::inFrame() { return World::Get().inFrame(); }
 bool Engine::isMainThread() { return std::this_thread::get_id() == L().mainThread; }
 
 void Engine::ResetForTests() {
+  ++L().resets;
   World::Get().Clear();
   SceneManager::Reset();
   Resources::Reset();

@@ -62,7 +62,10 @@ void FramePhases::RunPhase(std::vector<Component*>& list, void (Component::*call
       try {
         (c->*call)();
       } catch (...) {
-        LogCurrentException(std::string(what) + " of " + c->name());
+        // A call that destroyed its own component took it off the list (the slot stays empty until
+        // the lists are compacted between frames), and its memory may be gone with it.
+        const bool gone = list[i] != c;
+        LogCurrentException(std::string(what) + " of " + (gone ? std::string("a destroyed component") : c->name()));
       }
     }
   }

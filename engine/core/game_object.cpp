@@ -103,8 +103,9 @@ GameObject* FindActiveBelow(Transform* from, std::string_view path) {
   std::string_view part = path.substr(0, slash);
   for (int i = 0; i < from->childCount(); ++i) {
     Transform* c = from->GetChild(i);
-    if (c->gameObject()->name() != part || !c->gameObject()->activeSelf()) continue;
-    if (slash == std::string_view::npos) return c->gameObject();
+    GameObject* go = c->gameObject();
+    if (go->name() != part || !go->activeSelf() || Lifecycle::Destroying(go)) continue;
+    if (slash == std::string_view::npos) return go;
     if (GameObject* found = FindActiveBelow(c, path.substr(slash + 1))) return found;
   }
   return nullptr;
@@ -120,7 +121,7 @@ GameObject* GameObject::Find(const std::string& nameOrPath) {
     std::string_view first = path.substr(0, slash);
     for (Transform* r : roots) {
       GameObject* root = r->gameObject();
-      if (root->name() != first || !root->activeSelf()) continue;
+      if (root->name() != first || !root->activeSelf() || Lifecycle::Destroying(root)) continue;
       if (slash == std::string_view::npos) return root;
       if (GameObject* found = FindActiveBelow(r, path.substr(slash + 1))) return found;
     }
@@ -131,7 +132,7 @@ GameObject* GameObject::Find(const std::string& nameOrPath) {
     Transform* t = stack.back();
     stack.pop_back();
     GameObject* go = t->gameObject();
-    if (!go->activeSelf()) continue;
+    if (!go->activeSelf() || Lifecycle::Destroying(go)) continue;
     if (go->name() == nameOrPath) return go;
     for (int i = t->childCount() - 1; i >= 0; --i) stack.push_back(t->GetChild(i));
   }

@@ -24,7 +24,7 @@ class GameObject : public Object {
 
   // An active object by name anywhere in the loaded scenes, or by slash path from a scene root
   // ("Launcher/UI_LOGO"), where of several children of one name the active one is taken; null
-  // when none.
+  // when none. An object whose destruction has begun is not found.
   static GameObject* Find(const std::string& nameOrPath);
 
   const std::string& name() const { return name_; }
@@ -90,7 +90,8 @@ class GameObject : public Object {
 };
 
 // Clones a live object (or a template) with its subtree and every component on it. The clone's
-// name is the original's with "(Clone)" appended.
+// name is the original's with "(Clone)" appended. Null when the clone was destroyed as it was
+// made (by an OnCloned or an Awake of its own).
 GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
 GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
 template <class T>

@@ -46,7 +46,10 @@ GameObject* GameObject::CloneTree(const GameObject* src, Transform* parent, Clon
 }
 
 void GameObject::NotifyCloned(const std::vector<Component*>& cloned, const CloneMap& map) {
-  for (Component* c : cloned) GuardedCall("OnCloned of " + c->name(), [&] { c->OnCloned(map); });
+  // An OnCloned may destroy other copies, or the whole clone; those take no call.
+  std::vector<Ref<Component>> targets(cloned.begin(), cloned.end());
+  for (auto& r : targets)
+    if (Component* c = r.get()) GuardedCall("OnCloned of " + c->name(), [&] { c->OnCloned(map); });
 }
 
 GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
@@ -56,18 +59,20 @@ GameObject* Instantiate(const GameObject* original, Transform* parent, bool worl
   }
   CloneMap map;
   std::vector<Component*> cloned;
-  GameObject* root = nullptr;
+  Ref<GameObject> root;
   // A copy that fails half-way (a component's copy constructor throws) leaves no half clone behind.
   World::Get().construction().Run([&] {
-    root = GameObject::CloneTree(original, nullptr, map, cloned, true);
+    GameObject* made = GameObject::CloneTree(original, nullptr, map, cloned, true);
+    root = made;
     if (worldPositionStays && !original->isAsset()) {
-      root->transform()->set_position(original->transform()->position());
-      root->transform()->set_rotation(original->transform()->rotation());
+      made->transform()->set_position(original->transform()->position());
+      made->transform()->set_rotation(original->transform()->rotation());
     }
-    if (parent) root->transform()->SetParent(parent, worldPositionStays);
+    if (parent) made->transform()->SetParent(parent, worldPositionStays);
     GameObject::NotifyCloned(cloned, map);
   });
-  return root;
+  // Null when the clone's own OnCloned or Awake destroyed it.
+  return root.get();
 }
 
 GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation, Transform* parent) {

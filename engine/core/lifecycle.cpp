@@ -64,13 +64,15 @@ void Lifecycle::Adopted(GameObject* go) {
 }
 
 void Lifecycle::Attached(Component* c) {
-  frames_.Enlist(c);
   GameObject* go = c->owner_;
-  if (go->isAsset()) return;
   if (go->destroying_) {
-    c->life_->alive = false;  // it goes with its object and never wakes
+    // It goes with its object and never wakes; nor is it listed for frame calls, as the object
+    // may already be off the lists.
+    c->life_->alive = false;
     return;
   }
+  frames_.Enlist(c);
+  if (go->isAsset()) return;
   if (construction_.active()) {
     construction_.Touched(go);  // wakes when the build ends
     return;

@@ -1,11 +1,14 @@
 #include "engine/core/prefs.h"
 
-#include <filesystem>
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +36,24 @@ bool FitsInt(const nlohmann::json& v) {
   return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
 }
 
+// Deeper entries are dropped: copying and writing a value recurse once per level, and a hostile
+// file nested a hundred thousand levels deep would overflow the stack at every start.
+constexpr size_t kMaxDepth = 64;
+
+// Nesting depth of a value, counted without recursion.
+size_t Depth(const nlohmann::json& v) {
+  size_t deepest = 0;
+  std::vector<std::pair<const nlohmann::json*, size_t>> stack{{&v, 1}};
+  while (!stack.empty()) {
+    auto [value, depth] = stack.back();
+    stack.pop_back();
+    deepest = std::max(deepest, depth);
+    if (value->is_structured())
+      for (auto& child : *value) stack.emplace_back(&child, depth + 1);
+  }
+  return deepest;
+}
+
 void EnsureLoaded() {
   State& s = S();
   if (s.loaded) return;
@@ -53,6 +74,8 @@ void EnsureLoaded() {
   for (auto& [k, v] : j.items()) {
     if (v.is_number_integer() && FitsInt(v)) {
       s.values[k] = v.get<int>();
+    } else if (Depth(v) > kMaxDepth) {
+      Debug::LogWarning("The preference " + k + " in " + path + " is nested too deeply; it is dropped");
     } else {
       s.others[k] = v;
       Debug::LogWarning("The preference " + k + " in " + path + " is not an integer in range; it reads as missing");
@@ -108,7 +131,16 @@ void PlayerPrefs::Save() {
       Debug::LogWarning("Cannot write the preference file " + path);
       return;
     }
-    out << j.dump();
+    // A key that is not valid UTF-8 (a script may pass any bytes) is written with its bad bytes
+    // replaced rather than costing every other preference its save.
+    out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    out.close();
+    // A write that failed (a full disk) must not replace the good file with a short one.
+    if (!out) {
+      Debug::LogWarning("Cannot write the preference file " + path);
+      std::filesystem::remove(tmp, ec);
+      return;
+    }
   }
   std::filesystem::rename(tmp, path, ec);
   if (ec) Debug::LogWarning("Cannot write the preference file " + path + ": " + ec.message());

@@ -32,8 +32,9 @@ GameObject* Resources::Load(const std::string& path) {
   if (it == S().builders.end()) return nullptr;
   World& w = World::Get();
   GameObject* root = nullptr;
+  Builder build = it->second;  // a copy: the builder may register its path again while it runs
   w.construction().Run([&] {
-    root = it->second();
+    root = build();
     if (root) w.hierarchy().MoveOutOfScenes(root);
   });
   if (root) S().built[path] = Ref<GameObject>(root);

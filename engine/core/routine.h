@@ -32,6 +32,12 @@ struct WaitForSecondsRealtime {
 };
 struct NextFrame {};
 struct WaitUntil {
+  // A constructor, not an aggregate: GCC 12 destroys an aggregate temporary of a co_await twice
+  // when its member owns memory (a condition with captures on the heap). That compiler does the
+  // same to a lambda written inside the co_await whose captures own memory: name it first.
+  //   auto ready = [name] { return Loaded(name); };
+  //   co_await engine::WaitUntil{ready};
+  WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
   std::function<bool()> condition;
 };
 

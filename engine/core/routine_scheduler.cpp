@@ -10,6 +10,15 @@
 
 namespace engine {
 
+namespace {
+// Destroys a routine's frame with the child it was about to start, if any. The destructors of the
+// routine's locals run here.
+void DestroyFrame(std::coroutine_handle<Routine::promise_type> h) {
+  if (auto child = std::exchange(h.promise().child, {})) child.destroy();
+  h.destroy();
+}
+}  // namespace
+
 RoutineScheduler::Entry* RoutineScheduler::Find(RoutineId id) {
   for (auto& e : routines_)
     if (e->id == id) return e.get();
@@ -31,7 +40,7 @@ void RoutineScheduler::Resume(Entry* e) {
 void RoutineScheduler::Ended(Entry* e) {
   std::exception_ptr error = e->h.promise().error;
   // A routine that another waits for hands its end, and its failure, to the waiting one at once.
-  if (Entry* parent = e->parent ? Find(e->parent) : nullptr; parent && !parent->finished && parent->waitingOn == e->id) {
+  if (Entry* parent = e->parent ? Find(e->parent) : nullptr; parent && Live(parent) && parent->waitingOn == e->id) {
     parent->waitingOn = 0;
     parent->h.promise().raised = error;
     ResumeChain(parent);
@@ -49,7 +58,7 @@ void RoutineScheduler::ResumeChain(Entry* e) {
   Resume(e);
   // A routine that waits for another starts it at once on the same host.
   auto& p = e->h.promise();
-  if (!e->finished && p.child) {
+  if (Live(e) && p.child) {
     auto entry = std::make_unique<Entry>();
     entry->id = nextId_++;
     entry->host = e->host;
@@ -116,24 +125,23 @@ void RoutineScheduler::Run() {
         promise.raised = std::current_exception();  // thrown at the routine's wait
       }
     }
-    if (go) ResumeChain(e);
+    // The condition may have stopped the routine or destroyed its host.
+    if (go && Live(e)) ResumeChain(e);
   }
-  std::vector<std::unique_ptr<Entry>> keep;
+  std::vector<std::unique_ptr<Entry>> keep, done;
   keep.reserve(routines_.size());
-  for (auto& e : routines_) {
-    if (e->finished && !e->running) {
-      e->h.destroy();
-    } else {
-      keep.push_back(std::move(e));
-    }
-  }
+  for (auto& e : routines_) (e->finished && !e->running ? done : keep).push_back(std::move(e));
   routines_ = std::move(keep);
+  // Frames go after the list is whole again: their locals' destructors may stop, start or
+  // deactivate anything.
+  for (auto& e : done) DestroyFrame(e->h);
 }
 
 void RoutineScheduler::Clear() {
-  for (auto& e : routines_)
-    if (!e->running) e->h.destroy();
+  std::vector<std::unique_ptr<Entry>> all = std::move(routines_);
   routines_.clear();
+  for (auto& e : all)
+    if (!e->running) DestroyFrame(e->h);
 }
 
 }  // namespace engine

@@ -42,6 +42,8 @@ class RoutineScheduler {
   // A routine has run to its end (or failed).
   void Ended(Entry* e);
   Entry* Find(RoutineId id);
+  // Neither stopped nor ended, and its host still there.
+  static bool Live(const Entry* e) { return !e->finished && e->host; }
 
   std::vector<std::unique_ptr<Entry>> routines_;
   RoutineId nextId_ = 1;

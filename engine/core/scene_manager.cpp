@@ -14,6 +14,7 @@ struct Scenes {
   std::map<std::string, SceneManager::Builder> builders;
   std::string active;
   std::optional<std::string> pending;
+  bool loading = false;  // a load is destroying the old scene or building the new one
 };
 Scenes& S() {
   static Scenes scenes;
@@ -25,7 +26,7 @@ void SceneManager::RegisterScene(const std::string& name, Builder build) { S().b
 
 void SceneManager::LoadScene(const std::string& name) {
   if (!S().builders.count(name)) throw std::runtime_error("Scene '" + name + "' is not registered");
-  if (World::Get().inFrame()) {
+  if (World::Get().inFrame() || S().loading) {
     S().pending = name;
   } else {
     LoadNow(name);
@@ -41,14 +42,19 @@ void SceneManager::LoadPending() {
 
 void SceneManager::LoadNow(const std::string& name) {
   World& w = World::Get();
-  auto it = S().builders.find(name);
+  // A copy: the builder may register its scene again while it runs.
+  Builder build = S().builders.at(name);
+  S().loading = true;
+  struct EndLoad {
+    ~EndLoad() { S().loading = false; }
+  } endLoad;
   std::vector<Ref<GameObject>> doomed;
   for (Transform* t : w.hierarchy().roots())
     if (!t->gameObject()->keepOnLoad_) doomed.emplace_back(t->gameObject());
   for (auto& r : doomed)
     if (GameObject* go = r.get()) w.lifecycle().DestroyNow(go);
   S().active = name;
-  w.construction().Run(it->second);
+  w.construction().Run(build);
 }
 
 std::string SceneManager::activeSceneName() { return S().active; }
@@ -62,6 +68,7 @@ std::vector<GameObject*> SceneManager::GetRootGameObjects() {
 void SceneManager::Reset() {
   S().active.clear();
   S().pending.reset();
+  S().loading = false;
 }
 
 }  // namespace engine

@@ -18,7 +18,9 @@ class SceneManager {
   using Builder = std::function<void()>;
   static void RegisterScene(const std::string& name, Builder build);
   // Destroys every root object not kept across loads, then builds the named scene. Inside a frame
-  // this happens at the end of the frame; outside, at once. Throws for an unknown name. A builder
+  // this happens at the end of the frame; outside, at once; asked for while another load runs (by
+  // a hook of the scene being unloaded, or by the new scene as it is built and woken), at the end
+  // of the next frame, so that one load never runs inside another. Throws for an unknown name. A builder
   // that throws leaves none of its objects behind; its exception passes to the caller of a load
   // made outside a frame, and is logged for one made inside.
   static void LoadScene(const std::string& name);

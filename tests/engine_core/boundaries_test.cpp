@@ -79,6 +79,113 @@ TEST_F(BoundaryTest, AnyThrowAtAFrameBoundaryIsOneLineAndTheFrameEnds) {
   }
 }
 
+// Throws 42 from the one hook it is given, the first time it is called.
+class ThrowsIn : public Component {
+ public:
+  explicit ThrowsIn(std::string hook) : hook_(std::move(hook)) {}
+  ThrowsIn(const ThrowsIn&) = default;
+
+ protected:
+  void Awake() override { Maybe("Awake"); }
+  void OnEnable() override { Maybe("OnEnable"); }
+  void Start() override { Maybe("Start"); }
+  void Update() override { Maybe("Update"); }
+  void LateUpdate() override { Maybe("LateUpdate"); }
+  void OnDisable() override { Maybe("OnDisable"); }
+  void OnDestroy() override { Maybe("OnDestroy"); }
+  void OnApplicationPause(bool) override { Maybe("OnApplicationPause"); }
+  void OnCloned(const CloneMap&) override { Maybe("OnCloned"); }
+
+ private:
+  void Maybe(const char* hook) {
+    if (hook_ != hook || thrown_) return;
+    thrown_ = true;
+    throw 42;
+  }
+  std::string hook_;
+  bool thrown_ = false;
+};
+
+class Ticks : public Component {
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+
+Routine Throws42() {
+  co_await NextFrame{};
+  throw 42;
+}
+Routine WaitsOnThrow42() { co_await WaitUntil{[]() -> bool { throw 42; }}; }
+Routine WaitsOnChild() { co_await Throws42(); }
+
+// Every boundary, reached from inside a frame, throws something that is not a std::exception: one
+// line in the one format, the frame ends, and the frames after it are ordinary frames.
+TEST_F(BoundaryTest, EveryBoundaryTakesAThrowOf42AndTheEngineStepsOn) {
+  auto hook = [](const char* h) {
+    return [h] { GameObject::Create("T")->AddComponent<ThrowsIn>(h); };
+  };
+  auto routine = [](Routine (*make)()) {
+    return [make] { GameObject::Create("T")->AddComponent<Ticks>()->StartRoutine(make()); };
+  };
+  const ThrowCase cases[] = {
+      {"Awake", hook("Awake"), "Exception in Awake of T: unknown exception"},
+      {"OnEnable", hook("OnEnable"), "Exception in OnEnable of T: unknown exception"},
+      {"Start", hook("Start"), "Exception in Start of T: unknown exception"},
+      {"Update", hook("Update"), "Exception in Update of T: unknown exception"},
+      {"LateUpdate", hook("LateUpdate"), "Exception in LateUpdate of T: unknown exception"},
+      {"OnDisable", [] { GameObject::Create("T")->AddComponent<ThrowsIn>("OnDisable")->gameObject()->SetActive(false); },
+       "Exception in OnDisable of T: unknown exception"},
+      {"OnDestroy", [] { Object::Destroy(GameObject::Create("T")->AddComponent<ThrowsIn>("OnDestroy")->gameObject()); },
+       "Exception in OnDestroy of T: unknown exception"},
+      {"OnCloned",
+       [] {
+         GameObject* t = GameObject::Create("T");
+         t->AddComponent<ThrowsIn>("OnCloned");
+         Instantiate(t);
+       },
+       "Exception in OnCloned of T(Clone): unknown exception"},
+      {"pause notification",
+       [] {
+         GameObject::Create("T")->AddComponent<ThrowsIn>("OnApplicationPause");
+         Engine::SetPaused(true);
+       },
+       "Exception in notification of T: unknown exception"},
+      {"routine step", routine(Throws42), "Exception in a routine: unknown exception"},
+      {"wait condition", routine(WaitsOnThrow42), "Exception in a routine: unknown exception"},
+      {"child routine", routine(WaitsOnChild), "Exception in a routine: unknown exception"},
+      {"Update of a component that destroyed its own object",
+       [] {
+         class DestroysItself : public Component {
+          public:
+           void Update() override {
+             Object::DestroyImmediate(gameObject());
+             throw 42;
+           }
+         };
+         GameObject::Create("T")->AddComponent<DestroysItself>();
+       },
+       "Exception in Update of a destroyed component: unknown exception"},
+  };
+  for (const ThrowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::ResetForTests();
+    Time::UseManualClock(true);
+    Engine::PostToMainThread(c.arrange);
+    Console::Capture cap;
+    for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(Engine::Step(0.1f));
+    EXPECT_FALSE(Engine::inFrame());
+    EXPECT_EQ(cap.texts(LogType::Error), std::vector<std::string>{c.line});
+    Ticks* after = GameObject::Create("After")->AddComponent<Ticks>();
+    Engine::Step(0.1f);
+    EXPECT_EQ(after->updates, 1);
+    SceneManager::RegisterScene("Next", [] { GameObject::Create("Next"); });
+    Engine::PostToMainThread([] { SceneManager::LoadScene("Next"); });
+    Engine::Step(0.1f);
+    EXPECT_NE(GameObject::Find("Next"), nullptr);
+  }
+}
+
 TEST_F(BoundaryTest, AThrowingReceiverDoesNotKeepTheMessageFromTheOthers) {
   GameObject* go = GameObject::Create("Launcher");
   go->AddComponent<ThrowingListener>();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -348,6 +351,82 @@ TEST_F(PrefsTest, ANumberBeyondTheIntegerRangeIsNeitherTruncatedNorLost) {
   std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(saved.find("\"big\":4294967297"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\"low\":-2147483649"), std::string::npos) << saved;
+}
+
+// Keys come from scripts and may hold any bytes; one that is not valid UTF-8 must not cost the
+// other preferences their save.
+TEST_F(PrefsTest, AKeyOfAnyBytesDoesNotKeepTheOthersFromBeingSaved) {
+  PlayerPrefs::SetInt("privacy", 1);
+  PlayerPrefs::SetInt(std::string("bad\xff\xfe", 5), 2);
+  PlayerPrefs::SetInt(std::string("nul\0key", 7), 3);
+  EXPECT_NO_THROW(PlayerPrefs::Save());
+  PlayerPrefs::Reload();
+  EXPECT_EQ(PlayerPrefs::GetInt("privacy"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt(std::string("nul\0key", 7)), 3);
+}
+
+// A hostile file nested far deeper than any preference: reading it, and saving over it, must not
+// overflow the stack, and the entries beside it are kept.
+TEST_F(PrefsTest, AnEntryNestedTooDeeplyIsDroppedAndTheRestKept) {
+  std::filesystem::create_directories(dir);
+  const size_t depth = 200000;
+  std::ofstream(PlayerPrefs::FilePath()) << "{\"deep\": " << std::string(depth, '[') << std::string(depth, ']')
+                                         << ", \"shallow\": [[1]], \"privacy\": 1}";
+  Console::Capture cap;
+  EXPECT_EQ(PlayerPrefs::GetInt("privacy"), 1);
+  EXPECT_FALSE(PlayerPrefs::HasKey("deep"));
+  PlayerPrefs::Save();
+  std::ifstream in(PlayerPrefs::FilePath());
+  std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(saved, R"({"privacy":1,"shallow":[[1]]})");
+  EXPECT_EQ(cap.texts(LogType::Warning).size(), 2u);  // one for each entry that is no integer
+}
+
+// A save that cannot be written whole (the disk is full; here the process may write no more than
+// 4 KiB to a file) keeps the last good file rather than putting a short one in its place.
+TEST_F(PrefsTest, ASaveThatCannotBeWrittenWholeKeepsTheLastGoodFile) {
+  PlayerPrefs::SetInt("privacy", 1);
+  PlayerPrefs::Save();
+  for (int i = 0; i < 2000; ++i) PlayerPrefs::SetInt("key" + std::to_string(i), i);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a short write fails instead of ending the process
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Console::Capture cap;
+  PlayerPrefs::Save();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(cap.texts(LogType::Warning), std::vector<std::string>{"Cannot write the preference file " +
+                                                                  PlayerPrefs::FilePath()});
+  EXPECT_FALSE(std::filesystem::exists(PlayerPrefs::FilePath() + ".tmp"));
+  PlayerPrefs::Reload();
+  EXPECT_EQ(PlayerPrefs::GetInt("privacy"), 1);
+  EXPECT_FALSE(PlayerPrefs::HasKey("key0"));
+}
+
+TEST_F(CoreTest, APostThatResetsTheEngineDropsTheRestOfItsBatch) {
+  int ran = 0;
+  Engine::PostToMainThread([] {
+    Engine::ResetForTests();
+    Time::UseManualClock(true);
+    Engine::PostToMainThread([] {});  // posted after the reset: kept
+  });
+  Engine::PostToMainThread([&ran] { ++ran; });
+  Engine::Step(0.1f);
+  EXPECT_EQ(ran, 0);
+  // Posts that post more: each runs in the frame after the one that posted it.
+  std::vector<int> frames;
+  std::function<void()> again = [&] {
+    frames.push_back(Time::frameCount());
+    if (frames.size() < 3) Engine::PostToMainThread(again);
+  };
+  Engine::PostToMainThread(again);
+  for (int i = 0; i < 4; ++i) Engine::Step(0.1f);
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[1], frames[0] + 1);
+  EXPECT_EQ(frames[2], frames[1] + 1);
 }
 
 TEST_F(CoreTest, FindByPathTakesTheActiveChildOfAName) {

@@ -197,4 +197,110 @@ TEST_F(ReentrancyTest, HandlesReadNoneDuringTheLastCalls) {
   EXPECT_EQ(seen, (std::vector<bool>{false, false, false, false}));
 }
 
+// Runs an action in OnCloned, once per clone; the original's own copy is made with it unset.
+class OnClone : public Component {
+ public:
+  std::function<void(OnClone*)> act;
+  int clonedCalls = 0;
+
+ protected:
+  void OnCloned(const CloneMap&) override {
+    ++clonedCalls;
+    if (act) act(this);
+  }
+};
+
+// An OnCloned that destroys what is being made (or what it was made from) leaves nothing that the
+// copy still calls into, and no handle to what is gone.
+TEST_F(ReentrancyTest, OnClonedThatDestroysTheCloneOrTheTemplate) {
+  const struct {
+    const char* name;
+    std::function<void(OnClone*, GameObject* original)> act;
+    bool cloneSurvives;
+  } cases[] = {
+      {"the whole clone", [](OnClone* self, GameObject*) { Object::DestroyImmediate(self->gameObject()); }, false},
+      {"a later copy in the clone",
+       [](OnClone* self, GameObject*) {
+         Object::DestroyImmediate(self->transform()->GetChild(0)->gameObject()->GetComponent<OnClone>());
+       },
+       true},
+      {"the original", [](OnClone*, GameObject* original) { Object::DestroyImmediate(original); }, true},
+  };
+  for (auto& k : cases) {
+    for (bool fromTemplate : {false, true}) {
+      SCOPED_TRACE(std::string(k.name) + (fromTemplate ? " (template)" : " (live object)"));
+      Engine::ResetForTests();
+      Time::UseManualClock(true);
+      journal.Take();
+      GameObject* original = nullptr;
+      auto build = [&] {
+        original = GameObject::Create("Item");
+        original->AddComponent<OnClone>();
+        original->AddComponent<Probe>("root");
+        GameObject* child = GameObject::Create("Child", original->transform());
+        child->AddComponent<OnClone>();
+        child->AddComponent<Probe>("child");
+        return original;
+      };
+      if (fromTemplate) {
+        Resources::Register("Items/Item", build);
+        original = Resources::Load("Items/Item");
+      } else {
+        build();
+      }
+      auto act = k.act;
+      GameObject* o = original;
+      original->GetComponent<OnClone>()->act = [act, o](OnClone* self) { act(self, o); };
+      journal.Take();
+      GameObject* clone = Instantiate(original);
+      EXPECT_EQ(clone != nullptr, k.cloneSurvives);
+      if (!clone) {
+        EXPECT_TRUE(journal.Of("root").empty());  // never woke
+        EXPECT_EQ(SceneManager::GetRootGameObjects().size(), fromTemplate ? 0u : 1u);
+        continue;
+      }
+      GameObject* childCopy = clone->transform()->GetChild(0)->gameObject();
+      EXPECT_TRUE(clone->GetComponent<Probe>()->isActiveAndEnabled());  // the copies woke
+      EXPECT_TRUE(childCopy->GetComponent<Probe>()->isActiveAndEnabled());
+      if (OnClone* copy = childCopy->GetComponent<OnClone>()) EXPECT_EQ(copy->clonedCalls, 1);
+      Engine::Step(0.1f);
+      if (fromTemplate) EXPECT_NE(Resources::Load("Items/Item"), nullptr);  // built again when it went
+    }
+  }
+}
+
+class Ticking : public Component {
+ public:
+  void Update() override { ++updates; }
+  int updates = 0;
+};
+
+// A hook that reaches an object whose destruction has already ended (inside an outer one, so it is
+// not freed yet) and adds a component to it: the component goes with the object and never runs.
+TEST_F(ReentrancyTest, AComponentAddedToAnObjectAlreadyDestroyedNeverRuns) {
+  GameObject* first = GameObject::Create("first");
+  Ref<Ticking> added;
+  GameObject::Create("second")->AddComponent<Probe>("s", Probe::Actions{{"OnDestroy", [&](Probe* self) {
+    Object::DestroyImmediate(first);
+    added = first->AddComponent<Ticking>();
+    Object::DestroyImmediate(self->gameObject());
+  }}});
+  Object::DestroyImmediate(GameObject::Find("second"));
+  EXPECT_FALSE(added);
+  Engine::Step(0.1f);  // no Update on what has been freed
+  EXPECT_TRUE(SceneManager::GetRootGameObjects().empty());
+}
+
+// An object whose destruction has begun is gone for Find as for its handles.
+TEST_F(ReentrancyTest, FindDoesNotReturnAnObjectBeingDestroyed) {
+  GameObject* root = GameObject::Create("Launcher");
+  GameObject::Create("UI_LOGO", root->transform());
+  std::vector<GameObject*> found;
+  root->AddComponent<Probe>("l", Probe::Actions{{"OnDestroy", [&](Probe*) {
+    found = {GameObject::Find("Launcher"), GameObject::Find("UI_LOGO"), GameObject::Find("Launcher/UI_LOGO")};
+  }}});
+  Object::DestroyImmediate(root);
+  EXPECT_EQ(found, (std::vector<GameObject*>{nullptr, nullptr, nullptr}));
+}
+
 }  // namespace

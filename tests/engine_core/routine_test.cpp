@@ -223,4 +223,124 @@ TEST_F(RoutineTest, ARoutineStartedDuringDestructionIsRefusedAsDuringDeactivatio
             (std::vector<std::string>(2, "Routine couldn't be started because the game object 'dying' is inactive!")));
 }
 
+Routine WaitsOnANamedCondition(std::string name, bool* resumed) {
+  std::function<bool()> loaded = [name] { return name.size() > 0 && Time::frameCount() >= 2; };
+  co_await WaitUntil{loaded};
+  auto again = [name] { return name.size() > 0; };
+  co_await WaitUntil{again};
+  *resumed = true;
+  co_await WaitUntil{std::move(loaded)};
+  co_await NextFrame{};
+}
+
+// A condition that owns memory (a capture on the heap), whether the wait ends or the routine is
+// dropped while it waits, is destroyed once.
+TEST_F(RoutineTest, AConditionThatOwnsMemoryIsDestroyedOnce) {
+  const std::string name(64, 'n');
+  bool resumed = false;
+  host->StartRoutine(WaitsOnANamedCondition(name, &resumed));
+  for (int i = 0; i < 3; ++i) Engine::Step(0.1f);
+  EXPECT_TRUE(resumed);
+  Object::DestroyImmediate(host->gameObject());  // dropped while it waits for its last frame
+  Engine::Step(0.1f);
+}
+
+// Runs its action when the routine's frame goes (a local of the routine: a scoped guard).
+struct OnFrameEnd {
+  std::function<void()> act;
+  ~OnFrameEnd() {
+    if (act) act();
+  }
+};
+
+Routine GuardedForever(std::function<void()> atEnd) {
+  OnFrameEnd guard{std::move(atEnd)};
+  for (;;) co_await NextFrame{};
+}
+
+// A routine's locals are destroyed with it, and their destructors are code like any other: they
+// may deactivate, destroy or start anything, while the scheduler sweeps its ended routines.
+TEST_F(RoutineTest, ALocalsDestructorMayStopOrStartRoutines) {
+  GameObject* other = GameObject::Create("other");
+  auto* otherHost = other->AddComponent<Host>();
+  int ran = 0;
+  auto counts = [&ran]() -> Routine {
+    for (;;) {
+      ++ran;
+      co_await NextFrame{};
+    }
+  };
+  otherHost->StartRoutine(GuardedForever(nullptr));
+  host->StartRoutine(GuardedForever([other] { other->SetActive(false); }));
+  GameObject* third = GameObject::Create("third");
+  auto* thirdHost = third->AddComponent<Host>();
+  host->StartRoutine(GuardedForever([thirdHost, &counts] { thirdHost->StartRoutine(counts()); }));
+  host->gameObject()->SetActive(false);
+  Engine::Step(0.1f);  // the stopped routines go: one stops other's routine, one starts a new one
+  EXPECT_EQ(ran, 1);
+  Engine::Step(0.1f);
+  EXPECT_EQ(ran, 2);
+}
+
+Routine Marks(int* n) {
+  ++*n;
+  co_await NextFrame{};
+  ++*n;
+}
+
+Routine StopsAllThenWaitsForAChild(Component* self, int* n) {
+  self->StopAllRoutines();
+  co_await Marks(n);
+}
+
+Routine DestroysItsObjectThenWaitsForAChild(Component* self, int* n) {
+  Object::DestroyImmediate(self->gameObject());
+  co_await Marks(n);
+}
+
+class WaitsOnItself : public Component {
+ public:
+  bool destroy = false;
+  int resumed = 0;
+  Routine Run() {
+    co_await WaitUntil{[this] {
+      if (destroy) {
+        Object::DestroyImmediate(gameObject());
+      } else {
+        gameObject()->SetActive(false);
+      }
+      return true;
+    }};
+    ++resumed;  // a member routine: `this` may be gone
+  }
+};
+
+// A routine that stops itself or loses its host goes no further, though it asked to wait for a
+// child or its wait condition has just said yes; the child is never started, and not leaked.
+TEST_F(RoutineTest, ARoutineThatEndsItsOwnHostGoesNoFurther) {
+  for (bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroys its object" : "stops every routine");
+    int n = 0;
+    auto* h = GameObject::Create("h")->AddComponent<Host>();
+    if (destroy) {
+      h->StartRoutine(DestroysItsObjectThenWaitsForAChild(h, &n));
+    } else {
+      h->StartRoutine(StopsAllThenWaitsForAChild(h, &n));
+    }
+    Engine::Step(0.1f);
+    Engine::Step(0.1f);
+    EXPECT_EQ(n, 0);
+  }
+  for (bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "its wait condition destroys its object" : "its wait condition deactivates it");
+    auto* w = GameObject::Create("w")->AddComponent<WaitsOnItself>();
+    w->destroy = destroy;
+    Ref<WaitsOnItself> alive(w);
+    w->StartRoutine(w->Run());
+    Engine::Step(0.1f);
+    Engine::Step(0.1f);
+    if (alive) EXPECT_EQ(alive->resumed, 0);
+  }
+}
+
 }  // namespace
