@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/application.h"
+#include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
