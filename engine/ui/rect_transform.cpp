@@ -16,6 +16,17 @@ namespace {
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 }  // namespace
 
+RectTransform::RectTransform(const RectTransform& o)
+    : Transform(o),
+      anchorMin_(o.anchorMin_),
+      anchorMax_(o.anchorMax_),
+      pivot_(o.pivot_),
+      sizeDelta_(o.sizeDelta_),
+      anchoredPosition_(o.anchoredPosition_),
+      lastRect_(o.lastRect_),
+      lastLocal_(o.lastLocal_),
+      unplacedCopy_(true) {}
+
 Rect RectTransform::parentRect() const {
   auto* p = dynamic_cast<const RectTransform*>(parent());
   return p ? p->rect() : Rect{};
@@ -124,6 +135,11 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 }
 
 void RectTransform::Apply() {
+  if (unplacedCopy_) {
+    unplacedCopy_ = false;
+    if (movedWhileUnplaced_) FollowLocalPosition();
+    movedWhileUnplaced_ = false;
+  }
   Vector2 ref = AnchorReference();
   Vector3 lp = localPosition();
   Vector3 want{ref.x + anchoredPosition_.x, ref.y + anchoredPosition_.y, lp.z};
@@ -132,6 +148,7 @@ void RectTransform::Apply() {
     set_localPosition(want);
     applying_ = false;
   }
+  lastLocal_ = want;
   Rect r = rect();
   if (!(r == lastRect_)) {
     lastRect_ = r;
@@ -162,10 +179,19 @@ void RectTransform::NotifyBehaviours(Fn fn) {
 
 void RectTransform::OnTransformChanged() {
   if (applying_) return;
+  if (unplacedCopy_) {
+    if (!(localPosition() == lastLocal_)) movedWhileUnplaced_ = true;
+    return;
+  }
+  FollowLocalPosition();
+}
+
+void RectTransform::FollowLocalPosition() {
   // Moved directly (local or world position): the anchored position follows.
   Vector2 ref = AnchorReference();
   Vector3 lp = localPosition();
   anchoredPosition_ = {lp.x - ref.x, lp.y - ref.y};
+  lastLocal_ = lp;
 }
 
 void RectTransform::Awake() { Apply(); }

@@ -34,7 +34,7 @@ class RectTransform : public Transform {
   enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 
   RectTransform() = default;
-  RectTransform(const RectTransform&) = default;
+  RectTransform(const RectTransform& o);
 
   Vector2 anchorMin() const { return anchorMin_; }
   void set_anchorMin(Vector2 v);
@@ -80,6 +80,8 @@ class RectTransform : public Transform {
   // Puts the local position where the anchored position says and, when the rectangle changed,
   // tells the components and re-places the children.
   void Apply();
+  // The anchored position from the local position (after a direct move).
+  void FollowLocalPosition();
   void DimensionsChanged();
   template <class Fn>
   void NotifyBehaviours(Fn fn);
@@ -91,6 +93,12 @@ class RectTransform : public Transform {
   Vector2 anchoredPosition_{};
   Rect lastRect_{-50, -50, 100, 100};  // as last announced
   bool applying_ = false;              // the local position is being set from the anchoring
+  Vector3 lastLocal_{};                // the local position as last in step with the anchoring
+  // A copy (an instantiated clone) is handed its original's local values while it is not yet
+  // under its new parent; its anchoring is the truth until it is placed, unless it is moved to
+  // somewhere else meanwhile (a clone that keeps its world position).
+  bool unplacedCopy_ = false;
+  bool movedWhileUnplaced_ = false;
 };
 
 }  // namespace engine
