@@ -2,6 +2,7 @@
 
 #include <stdio.h>  // renameat2
 #include <fcntl.h>
+#include <limits.h>  // NAME_MAX
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,10 +48,13 @@ void AppendBytes(const std::string& path, std::string_view bytes) {
 
 // The file that a write to `path` replaces: the end of a chain of symbolic links (also one that
 // points nowhere yet), so that the links stay links, as they do for a write in place.
+// A chain that does not end (a loop) is refused as a write in place would refuse it, instead of
+// replacing one of its links by a file.
 std::string ReplacedFile(const std::string& path) {
   fs::path p = path;
   std::error_code ec;
-  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+  for (int hops = 0; fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+    if (hops == 40) ThrowErrno("cannot open the file for writing", path, ELOOP);
     const fs::path to = fs::read_symlink(p, ec);
     if (ec) break;
     p = to.is_absolute() ? to : p.parent_path() / to;
@@ -58,13 +62,19 @@ std::string ReplacedFile(const std::string& path) {
   return p.string();
 }
 
-// A new temporary file beside `target`, made with the permissions a plain new file would get.
+// A new temporary file beside `target`, made with the permissions a plain new file would get. Its
+// name is the target's with a suffix, the target's part cut short where the whole would pass the
+// file system's limit for one name (a target name of 250 bytes is still saved).
 int CreateTemporaryBeside(const std::string& target, std::string& tempPath) {
   static std::atomic<uint64_t> counter{0};
   const uint64_t stamp = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  const size_t slash = target.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = target + ".~" + std::to_string(getpid()) + "-" + std::to_string(stamp) + "-" +
-               std::to_string(counter.fetch_add(1)) + ".tmp";
+    const std::string suffix = ".~" + std::to_string(getpid()) + "-" + std::to_string(stamp) + "-" +
+                               std::to_string(counter.fetch_add(1)) + ".tmp";
+    const size_t room = NAME_MAX - suffix.size();
+    tempPath = target.substr(0, nameStart + std::min(room, target.size() - nameStart)) + suffix;
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -85,13 +95,29 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The whole content written over the file itself, for where no temporary file can be made beside it.
+void OverwriteBytes(const std::string& target, const std::string& path, std::string_view bytes) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) ThrowErrno("cannot open the file for writing", path, errno);
+  int err = WriteAll(fd, bytes) ? 0 : errno;
+  if (::close(fd) != 0 && !err) err = errno;
+  if (err) ThrowErrno("cannot write the file", path, err);
+}
+
 // Replaces the file's content as a whole: the bytes go to a temporary file beside it, which then
 // takes the file's name. A write that fails (a full disk, a size limit) leaves the old file as it
-// was, and of two writers at once one wins whole. An existing file keeps its permissions.
+// was, and of two writers at once one wins whole. An existing file keeps its permissions, and one
+// that may not be written (a read-only mark) is refused as a write in place would refuse it: the
+// rename needs only the folder's permission. A folder that lets its files be written but takes no
+// new name gets the content written over the file instead, without that protection.
 void ReplaceBytes(const std::string& path, std::string_view bytes) {
   const std::string target = ReplacedFile(path);
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+    ThrowErrno("cannot open the file for writing", path, errno);
+  }
   std::string temp;
   const int fd = CreateTemporaryBeside(target, temp);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == ENAMETOOLONG)) return OverwriteBytes(target, path, bytes);
   if (fd < 0) ThrowErrno("cannot open the file for writing", path, errno);
   int err = 0;
   struct stat old {};

@@ -125,6 +125,66 @@ TEST_F(FileManagerTest, SaveKeepsPermissionsAndLinks) {
   EXPECT_EQ(Bytes(P("real/later.txt")), "made");
 }
 
+// A name near the file system's limit for one name still saves: the temporary name beside it is
+// cut to fit.
+TEST_F(FileManagerTest, LongNamesAreSaved) {
+  for (const size_t length : {200u, 230u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string path = P("long/" + std::string(length, 'n'));
+    Write(path, "old");
+    FileManager::SaveFile(path, "new", true);
+    EXPECT_EQ(Bytes(path), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(P("long")), fs::directory_iterator()), 1);
+    fs::remove(path);
+  }
+}
+
+// A loop of links names no file: the save is refused and every link stays a link.
+TEST_F(FileManagerTest, ALoopOfLinksIsRefused) {
+  fs::create_directory(P("loop"));
+  fs::create_symlink(P("loop/b"), P("loop/a"));
+  fs::create_symlink(P("loop/a"), P("loop/b"));
+  try {
+    FileManager::SaveFile(P("loop/a"), "x", true);
+    ADD_FAILURE() << "saved through a loop of links";
+  } catch (const fs::filesystem_error& e) {
+    EXPECT_EQ(e.code(), std::errc::too_many_symbolic_link_levels);
+  }
+  EXPECT_TRUE(fs::is_symlink(P("loop/a")));
+  EXPECT_TRUE(fs::is_symlink(P("loop/b")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(P("loop")), fs::directory_iterator()), 2);
+}
+
+// As the app's own user (not root, who may write anything): a read-only file is refused as a write
+// in place refuses it, and a writable file in a folder that takes no new names is still saved.
+TEST_F(FileManagerTest, SavesHonourPermissionsAsAnOrdinaryUser) {
+  const uid_t nobody = 65534;
+  if (geteuid() == 0) ASSERT_EQ(chown(root_.c_str(), nobody, nobody), 0);
+  const int rc = RunInChild([&] {
+    if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) return 2;
+    const std::string readOnly = P("read-only.txt");
+    Write(readOnly, "kept");
+    fs::permissions(readOnly, fs::perms::owner_read);
+    try {
+      FileManager::SaveFile(readOnly, "lost", true);
+      return 3;  // the read-only mark was passed over
+    } catch (const fs::filesystem_error& e) {
+      if (e.code() != std::errc::permission_denied) return 4;
+    }
+    if (Bytes(readOnly) != "kept") return 5;
+
+    const std::string closed = P("closed/writable.txt");
+    Write(closed, "old");
+    fs::permissions(P("closed"), fs::perms::owner_read | fs::perms::owner_exec);
+    FileManager::SaveFile(closed, "new", true);
+    FileManager::SaveBytes(closed, {'b'});
+    const bool saved = Bytes(closed) == "b";
+    fs::permissions(P("closed"), fs::perms::owner_all);
+    return saved ? 0 : 6;
+  });
+  EXPECT_EQ(rc, 0);
+}
+
 // Two processes save the same file over and over while this one reads it: every read sees one
 // writer's content whole, never an empty, cut or mixed file.
 TEST_F(FileManagerTest, ConcurrentSavesLeaveOneWholeFile) {
