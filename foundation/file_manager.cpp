@@ -251,6 +251,18 @@ void CopyTree(const std::string& orgPath, const std::string& tarPath,
   for (const std::string& f : *files) FileManager::CopyFile(f, tarPath + ReplaceAll(f, orgPath));
 }
 
+// The entry a path names, with the trailing "/" dropped: "cache/" names the entry "cache", which
+// may be a link (the system would follow a link named with a "/" after it).
+std::string EntryNamed(const std::string& path) {
+  const size_t end = path.find_last_not_of('/');
+  return end == std::string::npos ? path : path.substr(0, end + 1);
+}
+
+bool NamesALink(const std::string& path) {
+  std::error_code ec;
+  return fs::is_symlink(fs::symlink_status(EntryNamed(path), ec));
+}
+
 // Removes one entry of a tree without following symbolic links.
 void DeleteTree(const fs::path& dir) {
   for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
@@ -390,15 +402,19 @@ void FileManager::DelFile(const std::string& path) {
 
 void FileManager::DelFolder(const std::string& path) {
   RefuseNul(path);
-  if (IsDirectoryExists(path)) fs::remove_all(path);
+  if (!IsDirectoryExists(path)) return;
+  if (NamesALink(path)) {
+    fs::remove(EntryNamed(path));  // the link only, never what it points to
+    return;
+  }
+  fs::remove_all(path);
 }
 
 void FileManager::DelDir(const std::string& target_dir) {
   RefuseNul(target_dir);
   if (!IsDirectoryExists(target_dir)) ThrowErrno("cannot delete the folder", target_dir, ENOENT);
-  std::error_code ec;
-  if (fs::is_symlink(target_dir, ec)) {
-    fs::remove(target_dir);  // the link only, never what it points to
+  if (NamesALink(target_dir)) {
+    fs::remove(EntryNamed(target_dir));  // the link only, never what it points to
     return;
   }
   DeleteTree(target_dir);

@@ -435,6 +435,29 @@ TEST_F(FileManagerTest, DelDirRemovesReadOnlyFilesAndNeverFollowsLinks) {
   EXPECT_THROW(FileManager::DelDir(P("t")), fs::filesystem_error);
 }
 
+// A link named with a "/" after it ("cache/") is still the link: deleting it removes the link, never
+// the files of the folder it points to.
+TEST_F(FileManagerTest, DeletingALinkNamedWithASlashKeepsWhatItPointsTo) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> del;
+  };
+  const Case cases[] = {
+      {"DelDir", [](const std::string& p) { FileManager::DelDir(p); }},
+      {"DelFolder", [](const std::string& p) { FileManager::DelFolder(p); }},
+  };
+  for (const Case& c : cases) {
+    for (const char* name : {"link/", "link//"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + name);
+      Write(P("outside/keep.txt"), "keep");
+      fs::create_directory_symlink(P("outside"), P("link"));
+      EXPECT_NO_THROW(c.del(P(name)));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(P("link"))));
+      EXPECT_EQ(Bytes(P("outside/keep.txt")), "keep");
+    }
+  }
+}
+
 // ------------------------------------------------------------------------ listing
 
 namespace {
