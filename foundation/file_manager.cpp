@@ -95,34 +95,37 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Writes a file's whole new content to an open descriptor; 0, or the errno that stopped it.
+using ContentWriter = std::function<int(int fd)>;
+
 // The whole content written over the file itself, for where no temporary file can be made beside it.
-void OverwriteBytes(const std::string& target, const std::string& path, std::string_view bytes) {
+void Overwrite(const std::string& target, const std::string& path, const ContentWriter& write) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) ThrowErrno("cannot open the file for writing", path, errno);
-  int err = WriteAll(fd, bytes) ? 0 : errno;
+  int err = write(fd);
   if (::close(fd) != 0 && !err) err = errno;
   if (err) ThrowErrno("cannot write the file", path, err);
 }
 
-// Replaces the file's content as a whole: the bytes go to a temporary file beside it, which then
-// takes the file's name. A write that fails (a full disk, a size limit) leaves the old file as it
-// was, and of two writers at once one wins whole. An existing file keeps its permissions, and one
-// that may not be written (a read-only mark) is refused as a write in place would refuse it: the
-// rename needs only the folder's permission. A folder that lets its files be written but takes no
-// new name gets the content written over the file instead, without that protection.
-void ReplaceBytes(const std::string& path, std::string_view bytes) {
+// Replaces the file's content as a whole: the content goes to a temporary file beside it, which
+// then takes the file's name. A write that fails (a full disk, a size limit) leaves the old file
+// as it was, and of two writers at once one wins whole. An existing file keeps its permissions,
+// and one that may not be written (a read-only mark) is refused as a write in place would refuse
+// it: the rename needs only the folder's permission. A folder that lets its files be written but
+// takes no new name gets the content written over the file instead, without that protection.
+void ReplaceContent(const std::string& path, const ContentWriter& write) {
   const std::string target = ReplacedFile(path);
   if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
     ThrowErrno("cannot open the file for writing", path, errno);
   }
   std::string temp;
   const int fd = CreateTemporaryBeside(target, temp);
-  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == ENAMETOOLONG)) return OverwriteBytes(target, path, bytes);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == ENAMETOOLONG)) return Overwrite(target, path, write);
   if (fd < 0) ThrowErrno("cannot open the file for writing", path, errno);
   int err = 0;
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) err = errno;
-  if (!err && !WriteAll(fd, bytes)) err = errno;
+  if (!err) err = write(fd);
   // The data is on the disk before the name moves, so that a crash never leaves an empty file.
   if (!err && ::fdatasync(fd) != 0) err = errno;
   if (::close(fd) != 0 && !err) err = errno;
@@ -131,6 +134,36 @@ void ReplaceBytes(const std::string& path, std::string_view bytes) {
     ::unlink(temp.c_str());
     ThrowErrno("cannot write the file", path, err);
   }
+}
+
+void ReplaceBytes(const std::string& path, std::string_view bytes) {
+  ReplaceContent(path, [bytes](int fd) { return WriteAll(fd, bytes) ? 0 : errno; });
+}
+
+// A copy replaces its target as a save does, so that a copy that fails half way (a full disk)
+// keeps the old target whole; the target takes the source's permissions.
+void ReplaceWithCopy(const std::string& source, const std::string& target) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) ThrowErrno("cannot open the file for reading", source, errno);
+  const auto copy = [in](int out) {
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || ::fchmod(out, st.st_mode & 07777) != 0) return errno;
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = ::read(in, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errno;
+      if (n == 0) return 0;
+      if (!WriteAll(out, std::string_view(buf, static_cast<size_t>(n)))) return errno;
+    }
+  };
+  try {
+    ReplaceContent(target, copy);
+  } catch (...) {
+    ::close(in);
+    throw;
+  }
+  ::close(in);
 }
 
 std::string ReadBytes(const std::string& path) {
@@ -491,7 +524,7 @@ void FileManager::CopyFile(const std::string& path, const std::string& tarPath) 
   RefuseNul(tarPath);
   if (!IsFileExists(path)) return;
   CheckFileSavePath(tarPath);
-  fs::copy_file(path, tarPath, fs::copy_options::overwrite_existing);
+  ReplaceWithCopy(path, tarPath);
 }
 
 void FileManager::MoveFile(const std::string& orgPath, const std::string& tarPath) {

@@ -74,6 +74,8 @@ class FileManager {
   static std::optional<std::vector<std::string>> GetSubFolders(const std::string& path);
 
   // --- copying and moving ---
+  // The target is replaced as a save replaces a file (a failed copy keeps the old target whole) and
+  // takes the source's permissions.
   static void CopyFile(const std::string& path, const std::string& tarPath);
   static void MoveFile(const std::string& orgPath, const std::string& tarPath);
   static void MoveFolder(const std::string& orgPath, const std::string& tarPath);

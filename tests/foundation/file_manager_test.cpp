@@ -82,7 +82,9 @@ TEST_F(FileManagerTest, AFailedSaveKeepsTheOldFile) {
       {"SaveFileByCode", [&] { FileManager::SaveFileByCode(path, big, TextEncoding::Unicode()); }},
       {"SaveAllLines", [&] { FileManager::SaveAllLines(path, {big, big}); }},
       {"SaveBytes", [&] { FileManager::SaveBytes(path, std::vector<uint8_t>(big.begin(), big.end())); }},
+      {"CopyFile", [&] { FileManager::CopyFile(P("big/source.txt"), path); }},
   };
+  Write(P("big/source.txt"), big);
   for (const Save& s : saves) {
     SCOPED_TRACE(s.what);
     const int rc = RunInChild([&] {
@@ -590,6 +592,23 @@ TEST_F(FileManagerTest, CopyFolderLeavesFoldersBehindLinksOutOfTheTree) {
 }
 
 // ------------------------------------------------------------------------ copying and moving
+
+TEST_F(FileManagerTest, CopyFileTakesTheSourcesPermissions) {
+  Write(P("run.sh"), "#!/bin/sh");
+  fs::permissions(P("run.sh"), fs::perms::owner_all | fs::perms::group_read);
+  Write(P("out/run.sh"), "old");
+  fs::permissions(P("out/run.sh"), fs::perms::owner_read | fs::perms::owner_write);
+  for (const char* target : {"out/run.sh", "out/new.sh"}) {
+    SCOPED_TRACE(target);
+    FileManager::CopyFile(P("run.sh"), P(target));
+    EXPECT_EQ(Bytes(P(target)), "#!/bin/sh");
+    EXPECT_EQ(fs::status(P(target)).permissions(), fs::perms::owner_all | fs::perms::group_read);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(P("out")), fs::directory_iterator()), 2);
+  // A file copied onto itself stays as it was.
+  FileManager::CopyFile(P("run.sh"), P("run.sh"));
+  EXPECT_EQ(Bytes(P("run.sh")), "#!/bin/sh");
+}
 
 TEST_F(FileManagerTest, CopyFileCreatesFoldersAndOverwrites) {
   FileManager::CopyFile(P("none.txt"), P("out/none.txt"));
