@@ -161,7 +161,9 @@ TEST_F(FileManagerTest, ALoopOfLinksIsRefused) {
 // in place refuses it, and a writable file in a folder that takes no new names is still saved.
 TEST_F(FileManagerTest, SavesHonourPermissionsAsAnOrdinaryUser) {
   const uid_t nobody = 65534;
-  if (geteuid() == 0) ASSERT_EQ(chown(root_.c_str(), nobody, nobody), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(root_.c_str(), nobody, nobody), 0);
+  }
   const int rc = RunInChild([&] {
     if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) return 2;
     const std::string readOnly = P("read-only.txt");
