@@ -98,13 +98,30 @@ bool WriteAll(int fd, std::string_view bytes) {
 // Writes a file's whole new content to an open descriptor; 0, or the errno that stopped it.
 using ContentWriter = std::function<int(int fd)>;
 
+// Whether an existing file at the name is replaced or the write is refused (EEXIST) without touching it.
+enum class Existing { Replace, Refuse };
+
 // The whole content written over the file itself, for where no temporary file can be made beside it.
-void Overwrite(const std::string& target, const std::string& path, const ContentWriter& write) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+// A new file that could not be written whole is removed again.
+void Overwrite(const std::string& target, const std::string& path, const ContentWriter& write, Existing existing) {
+  const int mode = existing == Existing::Replace ? O_TRUNC : O_EXCL;
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | mode | O_CLOEXEC, 0666);
   if (fd < 0) ThrowErrno("cannot open the file for writing", path, errno);
   int err = write(fd);
   if (::close(fd) != 0 && !err) err = errno;
+  if (err && existing == Existing::Refuse) ::unlink(target.c_str());
   if (err) ThrowErrno("cannot write the file", path, err);
+}
+
+// Gives the temporary file its final name; 0 or the errno. Where the file system cannot refuse an
+// existing name in the rename, a hard link (which never replaces) takes its place.
+int MoveIntoPlace(const std::string& temp, const std::string& target, Existing existing) {
+  if (existing == Existing::Replace) return ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::link(temp.c_str(), target.c_str()) != 0) return errno;
+  ::unlink(temp.c_str());
+  return 0;
 }
 
 // Replaces the file's content as a whole: the content goes to a temporary file beside it, which
@@ -113,14 +130,14 @@ void Overwrite(const std::string& target, const std::string& path, const Content
 // and one that may not be written (a read-only mark) is refused as a write in place would refuse
 // it: the rename needs only the folder's permission. A folder that lets its files be written but
 // takes no new name gets the content written over the file instead, without that protection.
-void ReplaceContent(const std::string& path, const ContentWriter& write) {
+void ReplaceContent(const std::string& path, const ContentWriter& write, Existing existing = Existing::Replace) {
   const std::string target = ReplacedFile(path);
   if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
     ThrowErrno("cannot open the file for writing", path, errno);
   }
   std::string temp;
   const int fd = CreateTemporaryBeside(target, temp);
-  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == ENAMETOOLONG)) return Overwrite(target, path, write);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == ENAMETOOLONG)) return Overwrite(target, path, write, existing);
   if (fd < 0) ThrowErrno("cannot open the file for writing", path, errno);
   int err = 0;
   struct stat old {};
@@ -129,7 +146,7 @@ void ReplaceContent(const std::string& path, const ContentWriter& write) {
   // The data is on the disk before the name moves, so that a crash never leaves an empty file.
   if (!err && ::fdatasync(fd) != 0) err = errno;
   if (::close(fd) != 0 && !err) err = errno;
-  if (!err && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  if (!err) err = MoveIntoPlace(temp, target, existing);
   if (err) {
     ::unlink(temp.c_str());
     ThrowErrno("cannot write the file", path, err);
@@ -141,8 +158,8 @@ void ReplaceBytes(const std::string& path, std::string_view bytes) {
 }
 
 // A copy replaces its target as a save does, so that a copy that fails half way (a full disk)
-// keeps the old target whole; the target takes the source's permissions.
-void ReplaceWithCopy(const std::string& source, const std::string& target) {
+// keeps the old target whole (or leaves none); the target takes the source's permissions.
+void ReplaceWithCopy(const std::string& source, const std::string& target, Existing existing = Existing::Replace) {
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) ThrowErrno("cannot open the file for reading", source, errno);
   const auto copy = [in](int out) {
@@ -158,7 +175,7 @@ void ReplaceWithCopy(const std::string& source, const std::string& target) {
     }
   };
   try {
-    ReplaceContent(target, copy);
+    ReplaceContent(target, copy, existing);
   } catch (...) {
     ::close(in);
     throw;
@@ -539,7 +556,7 @@ void FileManager::MoveFile(const std::string& orgPath, const std::string& tarPat
   std::error_code ec;
   if (fs::exists(fs::symlink_status(tarPath, ec))) ThrowErrno("cannot move the file onto an existing one", tarPath, EEXIST);
   if (err == EXDEV) {
-    fs::copy_file(orgPath, tarPath);
+    ReplaceWithCopy(orgPath, tarPath, Existing::Refuse);  // a failed copy leaves no cut file behind
     fs::remove(orgPath);
   } else {
     fs::rename(orgPath, tarPath);

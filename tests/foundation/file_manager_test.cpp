@@ -717,5 +717,29 @@ TEST_F(FileManagerTest, MoveFileAcrossFileSystems) {
   FileManager::MoveFile(other + "/m.txt", P("m.txt"));
   EXPECT_EQ(Bytes(P("m.txt")), "moved");
   EXPECT_FALSE(fs::exists(other + "/m.txt"));
+
+  // A copy that fails half way (the file-size limit, as a full disk) leaves the source and no cut
+  // target behind, so that the move can be tried again.
+  const std::string big(64 * 1024, 'b');
+  Write(other + "/big.txt", big);
+  const int rc = RunInChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit rl{4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &rl) != 0) return 2;
+    try {
+      FileManager::MoveFile(other + "/big.txt", P("big.txt"));
+    } catch (const fs::filesystem_error& e) {
+      return e.code() == std::errc::file_too_large ? 0 : 3;
+    }
+    return 4;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(Bytes(other + "/big.txt"), big);
+  Strings left;
+  for (const auto& e : fs::directory_iterator(root_)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (Strings{"m.txt", "taken.txt"}));
+  FileManager::MoveFile(other + "/big.txt", P("big.txt"));
+  EXPECT_EQ(Bytes(P("big.txt")), big);
   fs::remove_all(other, ec);
 }
