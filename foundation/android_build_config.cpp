@@ -12,8 +12,8 @@ namespace {
 
 constexpr const char* kBuildConfigClass = "com.velmor.AI.lorvantiquel.BuildConfig";
 
-// A decimal 32-bit integer with an optional sign, white space around it allowed; anything else
-// (empty, other characters, out of range) is an error.
+}  // namespace
+
 int32_t ParseChannel(const std::string& text) {
   const char* ws = " \t\r\n\v\f";
   size_t b = text.find_first_not_of(ws);
@@ -29,6 +29,8 @@ int32_t ParseChannel(const std::string& text) {
   }
   return value;
 }
+
+namespace {
 
 // Joins with "/": inserted unless the left part ends with one; an empty right part leaves the
 // left part; a right part beginning with "/" replaces it.

@@ -9,21 +9,30 @@ JOBS=${JOBS:-$(nproc)}
 FUZZ_SECONDS=${FUZZ_SECONDS:-20}
 export CTEST_OUTPUT_ON_FAILURE=1
 
-step() { printf '\n== %s\n' "$*"; }
+# Each step prints how long the one before it took, and the total at the end.
+STEP_NAME="" STEP_START=$SECONDS
+step() {
+  [ -z "$STEP_NAME" ] || printf '== %s: %ds\n' "$STEP_NAME" $((SECONDS - STEP_START))
+  STEP_NAME="$*" STEP_START=$SECONDS
+  printf '\n== %s\n' "$*"
+}
 
 step "plain build"
 cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/plain -j "$JOBS"
+step "plain tests"
 ctest --test-dir build/plain -j "$JOBS"
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address -DQV_BENCH=OFF >/dev/null
 cmake --build build/asan -j "$JOBS"
+step "AddressSanitizer tests"
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --test-dir build/asan -j "$JOBS"
 
 step "ThreadSanitizer (threaded tests)"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=thread -DQV_BENCH=OFF >/dev/null
 cmake --build build/tsan -j "$JOBS"
+step "ThreadSanitizer tests"
 if ctest --test-dir build/tsan -N -L threaded | grep -q 'Total Tests: [1-9]'; then
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build/tsan -j "$JOBS" -L threaded
 fi
@@ -34,6 +43,7 @@ if command -v clang-16 >/dev/null; then FUZZ_CC=clang-16 FUZZ_CXX=clang++-16; fi
 CC=$FUZZ_CC CXX=$FUZZ_CXX cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_FUZZ=ON -DQV_BENCH=OFF >/dev/null
 if cmake --build build/fuzz -j "$JOBS" --target help | grep -q '^fuzz_all'; then
   cmake --build build/fuzz -j "$JOBS" --target fuzz_all
+  step "fuzz runs"
   for f in build/fuzz/fuzzers/*; do
     [ -x "$f" ] || continue
     name=$(basename "$f")
@@ -46,4 +56,5 @@ if cmake --build build/fuzz -j "$JOBS" --target help | grep -q '^fuzz_all'; then
       "$corpus" $seeds >"build/fuzz/$name.log" 2>&1 || { tail -50 "build/fuzz/$name.log"; exit 1; }
   done
 fi
-echo "all test passes finished"
+step "done"
+echo "all test passes finished in $((SECONDS))s"
