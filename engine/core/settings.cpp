@@ -5,6 +5,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <vector>
 #include <unistd.h>
 
@@ -144,7 +145,9 @@ void EnsureLoadedLocked(State& s) {
 
 std::map<std::string, std::string> Settings::Parse(const std::string& text, const std::string& file) {
   std::map<std::string, std::string> out;
-  std::istringstream in(text);
+  // Editors on some systems begin a UTF-8 file with a byte-order mark; it is no part of the first key.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::istringstream in(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     const std::string where = "the settings file " + file + ", line " + std::to_string(number);
