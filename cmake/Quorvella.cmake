@@ -34,7 +34,7 @@ configure_file(${CMAKE_SOURCE_DIR}/config/quorvella.settings ${QV_SETTINGS_FILE}
 
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(GTest)
+find_package(GTest REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 
 # qv_library(<target> DEPS <libs...> [SOURCES <files...>] [EXCEPT <files...>] [ONLY]): a library
