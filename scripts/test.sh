@@ -52,7 +52,7 @@ fuzz_one() {
   local name=$1 corpus=build/fuzz/corpus/$1 seeds=tests/fuzz/seeds/$1
   mkdir -p "$corpus" "build/fuzz/crashes/$name"
   [ -d "$seeds" ] || seeds=""
-  if build/fuzz/fuzzers/"$name" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
+  if build/fuzz/fuzzers/"$name" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="build/fuzz/crashes/$name/" "$corpus" $seeds >"build/fuzz/$name.log" 2>&1; then
     echo "fuzz $name: $(grep -o 'stat::number_of_executed_units: [0-9]*' "build/fuzz/$name.log" | grep -o '[0-9]*$') runs"
   else
