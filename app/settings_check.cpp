@@ -109,12 +109,24 @@ std::string LowerHex24(const std::string& value) {
   return {};
 }
 
-// A packet length: the 8-byte header at least, and no more than the header's 32-bit length field.
-std::string PacketLength(const std::string& value) {
-  int64_t n = 0;
-  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-  if (!IsDigits(value) || ec != std::errc() || end != value.data() + value.size() || n < 8 || n > INT32_MAX) {
-    return "it must be a whole number of bytes from 8 to 2147483647";
+// A whole number from `least` to `most`, as the text of a setting gives it.
+Check WholeNumber(int64_t least, int64_t most) {
+  return [least, most](const std::string& value) -> std::string {
+    int64_t n = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (!IsDigits(value) || ec != std::errc() || end != value.data() + value.size() || n < least || n > most) {
+      return "it must be a whole number from " + std::to_string(least) + " to " + std::to_string(most);
+    }
+    return {};
+  };
+}
+
+// Seconds above 0 and at most a day, fractions allowed.
+std::string IdleSeconds(const std::string& value) {
+  double seconds = 0;
+  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds, std::chars_format::fixed);
+  if (value.empty() || ec != std::errc() || end != value.data() + value.size() || !(seconds > 0) || seconds > 86400) {
+    return "it must be a number of seconds above 0 and at most 86400";
   }
   return {};
 }
@@ -139,7 +151,11 @@ const Rule kRules[] = {
     {"algorithm_library_path", false, false, AnyText},
     {"jvm_class_path", false, false, AnyText},
     {"extra_ca_file", false, false, AnyText},
-    {"tcp_max_packet", false, false, PacketLength},
+    // a TCP packet: the 8-byte header at least, no more than the header's 32-bit length field
+    {"tcp_max_packet", false, false, WholeNumber(8, INT32_MAX)},
+    {"http_max_reply_bytes", false, false, WholeNumber(1, INT64_MAX)},
+    {"http_default_timeout", false, false, WholeNumber(1, INT64_MAX)},
+    {"websocket_idle_timeout", false, false, IdleSeconds},
 };
 
 }  // namespace
@@ -182,6 +198,8 @@ std::optional<std::string> CheckSettings() {
       if (!rule.required) continue;
       return "the settings file " + file + " has no '" + rule.key + "'";
     }
+    // An optional setting left empty means its default, as its reader takes it.
+    if (!rule.required && value->empty()) continue;
     if (std::string why = rule.check(*value); !why.empty()) {
       std::string shown = rule.secret ? "" : " ('" + *value + "')";
       return "the settings file " + file + ": '" + rule.key + "'" + shown + " is not valid: " + why;

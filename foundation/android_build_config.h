@@ -6,11 +6,4 @@
 // message; the values read before it keep their new values, all others stay as they were.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 void ReadAndroidBuildConfig();
-
-// The CHANNEL text as a number: a decimal 32-bit integer with an optional sign, white space around
-// it allowed; anything else (empty, other characters, out of range) throws std::invalid_argument.
-int32_t ParseChannel(const std::string& text);

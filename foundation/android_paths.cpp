@@ -4,10 +4,7 @@
 
 #include "engine/android/android.h"
 
-#if __has_include("foundation/file_path_helper.h")
 #include "foundation/file_path_helper.h"
-#define QV_HAS_FILE_PATH_HELPER 1
-#endif
 
 using engine::AndroidJNI;
 using engine::LocalRef;
@@ -33,7 +30,7 @@ std::optional<std::string> ExternalStorageRoot() {
 }
 
 // The running application's package name; "" when it cannot be read.
-std::string PackageName() {
+std::string GetPackageName() {
   try {
     engine::AndroidJavaClass player(AndroidJNI::kPlayerClass);
     engine::AndroidJavaObject activity = player.GetStatic<engine::AndroidJavaObject>("currentActivity");
@@ -60,9 +57,7 @@ std::string AndroidExternalFilesFallback() {
     return "";
   }
   if (!root) return "";
-  return *root + "/Android/data/" + PackageName() + "/files";
+  return Tools::FilePathHelper::ExternalFilesPath(root, GetPackageName());
 }
 
-#ifdef QV_HAS_FILE_PATH_HELPER
 void InstallAndroidPathFallback() { Tools::FilePathHelper::ExternalStorageFallback = AndroidExternalFilesFallback; }
-#endif

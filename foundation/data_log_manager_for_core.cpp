@@ -88,7 +88,7 @@ void DataLogManagerForCore::set_IsLock(bool locked) {
   // the requests behind it still go out.
   while (!ListTask.empty()) {
     SendTaskForCore task = std::move(ListTask.front());
-    ListTask.erase(ListTask.begin());
+    ListTask.pop_front();
     try {
       Send(task.msm, task.para, task.time);
     } catch (const std::exception& e) {

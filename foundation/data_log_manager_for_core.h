@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -70,6 +71,7 @@ class DataLogManagerForCore {
   void Send(DATALOG_MSM_FOR_CORE msm, const std::vector<nlohmann::ordered_json>& para, int64_t timeMs);
   static void Post(const std::string& address, const nlohmann::ordered_json& record);
 
-  std::vector<SendTaskForCore> ListTask;
+  // Oldest first; unlocking takes them from the front, one at a time.
+  std::deque<SendTaskForCore> ListTask;
   bool isLock = true;
 };

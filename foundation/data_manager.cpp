@@ -3,6 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "foundation/json_text.h"
 #include "foundation/protocol_form.h"
 
 namespace {
@@ -22,7 +23,7 @@ int IdOfKey(const std::string& key, const char* what) {
   return id;
 }
 
-const Json& ExpectObject(const Json& j, const std::string& what) {
+Json& ExpectObject(Json& j, const std::string& what) {
   if (!j.is_object()) throw std::invalid_argument(what + " is not a JSON object");
   return j;
 }
@@ -31,7 +32,8 @@ const Json& ExpectObject(const Json& j, const std::string& what) {
 
 void DataManager::UpdateConfig(const std::string& jsonConfig, const std::string& jsonProtocal) {
   {
-    Json root = Json::parse(jsonConfig);
+    // Tables of many rows: the reader stays linear where ordered_json's own parser is not.
+    Json root = ReadOrderedJson(jsonConfig);
     std::unordered_map<int, Table> tables;
     for (const auto& [tableKey, rows] : ExpectObject(root, "configuration").items()) {
       Table& table = tables[IdOfKey(tableKey, "table")];
@@ -39,13 +41,16 @@ void DataManager::UpdateConfig(const std::string& jsonConfig, const std::string&
         if (!values.is_array()) {
           throw std::invalid_argument("row " + rowKey + " of table " + tableKey + " is not a JSON array");
         }
-        table[IdOfKey(rowKey, "row")] = values.get<std::vector<Json>>();
+        table[IdOfKey(rowKey, "row")] = std::move(values.get_ref<Json::array_t&>());
       }
     }
-    DicData = std::move(tables);
+    std::unordered_map<int, std::shared_ptr<const Table>> shared;
+    shared.reserve(tables.size());
+    for (auto& [id, table] : tables) shared.emplace(id, std::make_shared<const Table>(std::move(table)));
+    DicData = std::move(shared);
   }
   {
-    Json root = Json::parse(jsonProtocal);
+    Json root = ReadOrderedJson(jsonProtocal);
     std::unordered_map<int, std::string> forms;
     for (const auto& [key, text] : ExpectObject(root, "protocol").items()) {
       if (!text.is_string()) throw std::invalid_argument("form of command " + key + " is not a string");
@@ -56,25 +61,25 @@ void DataManager::UpdateConfig(const std::string& jsonConfig, const std::string&
 }
 
 void DataManager::UpdateLocalized(const std::string& name, const std::string& json) {
-  Json root = Json::parse(json);
+  Json root = ReadOrderedJson(json);
   LocalizedTable table;
   for (const auto& [key, text] : ExpectObject(root, "localisation " + name).items()) {
     if (!text.is_string()) throw std::invalid_argument("text " + key + " of " + name + " is not a string");
     table[IdOfKey(key, "text")] = text.get<std::string>();
   }
-  DicLocalized[name] = std::move(table);
+  DicLocalized[name] = std::make_shared<const LocalizedTable>(std::move(table));
 }
 
 bool DataManager::HasLocalized(const std::string& name) const { return DicLocalized.contains(name); }
 
 void DataManager::DelLocalized(const std::string& name) { DicLocalized.erase(name); }
 
-const DataManager::LocalizedTable* DataManager::GetLocalized(const std::string& name) const {
+std::shared_ptr<const DataManager::LocalizedTable> DataManager::GetLocalized(const std::string& name) const {
   auto it = DicLocalized.find(name);
-  return it == DicLocalized.end() ? nullptr : &it->second;
+  return it == DicLocalized.end() ? nullptr : it->second;
 }
 
-const DataManager::Table& DataManager::GetForm(int name) const {
+std::shared_ptr<const DataManager::Table> DataManager::GetForm(int name) const {
   if (!DicData) throw std::out_of_range("no configuration tables yet (table " + std::to_string(name) + ")");
   auto it = DicData->find(name);
   if (it == DicData->end()) throw std::out_of_range("no configuration table " + std::to_string(name));

@@ -8,35 +8,10 @@
 #include "engine/core/application.h"
 #include "engine/core/console.h"
 #include "foundation/app_config.h"
+#include "foundation/device_id_file.h"
 #include "foundation/md5_utils.h"
 
 namespace {
-
-// One length-prefixed string record: the UTF-8 length in 7-bit groups, lowest first, then the bytes.
-std::string ReadStringRecord(std::istream& in) {
-  uint32_t length = 0;
-  for (int shift = 0;; shift += 7) {
-    if (shift > 28) throw std::runtime_error("Too many bytes in what should have been a 7-bit encoded integer.");
-    int b = in.get();
-    if (b == EOF) throw std::runtime_error("Unable to read beyond the end of the stream.");
-    length |= static_cast<uint32_t>(b & 0x7F) << shift;
-    if (!(b & 0x80)) break;
-  }
-  std::string text(length, '\0');
-  if (length && !in.read(text.data(), length)) throw std::runtime_error("Unable to read beyond the end of the stream.");
-  return text;
-}
-
-void WriteStringRecord(std::ostream& out, const std::string& text) {
-  uint32_t n = static_cast<uint32_t>(text.size());
-  do {
-    unsigned char b = n & 0x7F;
-    n >>= 7;
-    if (n) b |= 0x80;
-    out.put(static_cast<char>(b));
-  } while (n);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
 
 std::string NewGuidText() {
   std::random_device rd;
@@ -69,7 +44,7 @@ std::string AppConfig::UUID() {
     try {
       std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
       if (!f) throw std::runtime_error("Could not open the file " + file.string());
-      uUID = ReadStringRecord(f);
+      uUID = DeviceIdFile::ReadRecord(f);
     } catch (const std::exception& e) {
       engine::Debug::Log(std::string("uUID prefs err: ") + e.what());
       uUID.clear();
@@ -83,7 +58,7 @@ std::string AppConfig::UUID() {
     if (!f) f.open(file, std::ios::out | std::ios::binary);
     if (!f) throw std::runtime_error("Could not write the device id file " + file.string());
     f.seekp(0);
-    WriteStringRecord(f, uUID);
+    DeviceIdFile::WriteRecord(f, uUID);
     f.flush();
     if (!f) throw std::runtime_error("Could not write the device id file " + file.string());
   }

@@ -2,9 +2,13 @@
 
 #include <stdio.h>  // renameat2
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -12,6 +16,7 @@
 #include <unordered_set>
 
 #include "foundation/file_path_helper.h"
+#include "foundation/string_tools.h"
 
 namespace Tools {
 
@@ -23,13 +28,83 @@ namespace {
   throw fs::filesystem_error(what, fs::path(path), std::error_code(err, std::generic_category()));
 }
 
-void WriteBytes(const std::string& path, std::string_view bytes, bool append) {
-  std::FILE* f = std::fopen(path.c_str(), append ? "ab" : "wb");
+// A name with a NUL in it would reach another file: the system call reads it only up to the NUL
+// ("important\0.tmp" names "important").
+bool HoldsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
+void RefuseNul(const std::string& path) {
+  if (HoldsNul(path)) ThrowErrno("the file name holds a NUL character", path, EINVAL);
+}
+
+void AppendBytes(const std::string& path, std::string_view bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "ab");
   if (!f) ThrowErrno("cannot open the file for writing", path, errno);
   int err = 0;
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) err = errno ? errno : EIO;
   if (std::fclose(f) != 0 && !err) err = errno ? errno : EIO;
   if (err) ThrowErrno("cannot write the file", path, err);
+}
+
+// The file that a write to `path` replaces: the end of a chain of symbolic links (also one that
+// points nowhere yet), so that the links stay links, as they do for a write in place.
+std::string ReplacedFile(const std::string& path) {
+  fs::path p = path;
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+    const fs::path to = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  return p.string();
+}
+
+// A new temporary file beside `target`, made with the permissions a plain new file would get.
+int CreateTemporaryBeside(const std::string& target, std::string& tempPath) {
+  static std::atomic<uint64_t> counter{0};
+  const uint64_t stamp = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = target + ".~" + std::to_string(getpid()) + "-" + std::to_string(stamp) + "-" +
+               std::to_string(counter.fetch_add(1)) + ".tmp";
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Replaces the file's content as a whole: the bytes go to a temporary file beside it, which then
+// takes the file's name. A write that fails (a full disk, a size limit) leaves the old file as it
+// was, and of two writers at once one wins whole. An existing file keeps its permissions.
+void ReplaceBytes(const std::string& path, std::string_view bytes) {
+  const std::string target = ReplacedFile(path);
+  std::string temp;
+  const int fd = CreateTemporaryBeside(target, temp);
+  if (fd < 0) ThrowErrno("cannot open the file for writing", path, errno);
+  int err = 0;
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) err = errno;
+  if (!err && !WriteAll(fd, bytes)) err = errno;
+  // The data is on the disk before the name moves, so that a crash never leaves an empty file.
+  if (!err && ::fdatasync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && !err) err = errno;
+  if (!err && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  if (err) {
+    ::unlink(temp.c_str());
+    ThrowErrno("cannot write the file", path, err);
+  }
 }
 
 std::string ReadBytes(const std::string& path) {
@@ -84,14 +159,18 @@ struct FolderEntries {
 };
 
 // The entries directly in a folder, with full paths, each kind in name order (the file system's
-// own order depends on the file system, so it is made stable here).
+// own order depends on the file system, so it is made stable here). A symbolic link to a folder is
+// neither: walking it could leave the tree or multiply it (a chain of folders, each linking twice
+// to the next, lists 2^n entries). A link to a file, or a broken one, counts as a file.
 FolderEntries ReadFolder(const fs::path& dir) {
   FolderEntries e;
   const fs::path base = fs::absolute(dir).lexically_normal();
   for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
     std::error_code ec;
-    fs::path full = base / entry.path().filename();
-    (entry.is_directory(ec) ? e.folders : e.files).push_back(std::move(full));
+    const bool link = entry.is_symlink(ec);
+    const bool folder = entry.is_directory(ec);
+    if (link && folder) continue;
+    (folder ? e.folders : e.files).push_back(base / entry.path().filename());
   }
   const auto byName = [](const fs::path& a, const fs::path& b) { return a.filename().native() < b.filename().native(); };
   std::sort(e.files.begin(), e.files.end(), byName);
@@ -105,26 +184,16 @@ void AppendFiles(const std::vector<fs::path>& files, const ExtensionTest& test, 
   }
 }
 
-// Depth first: a folder's own files, then each sub-folder's listing. A folder reached again through
-// a symbolic link that points back up the tree is not entered a second time.
-void CollectTree(const fs::path& dir, const ExtensionTest& test, std::vector<fs::path>& ancestors,
-                 std::vector<std::string>& out) {
-  std::error_code ec;
-  fs::path canonical = fs::canonical(dir, ec);
-  if (!ec) {
-    if (std::find(ancestors.begin(), ancestors.end(), canonical) != ancestors.end()) return;
-    ancestors.push_back(canonical);
-  }
+// Depth first: a folder's own files, then each sub-folder's listing.
+void CollectTree(const fs::path& dir, const ExtensionTest& test, std::vector<std::string>& out) {
   FolderEntries e = ReadFolder(dir);
   AppendFiles(e.files, test, out);
-  for (const fs::path& sub : e.folders) CollectTree(sub, test, ancestors, out);
-  if (!ec) ancestors.pop_back();
+  for (const fs::path& sub : e.folders) CollectTree(sub, test, out);
 }
 
 std::optional<std::vector<std::string>> ListTree(const std::string& path, const ExtensionTest& test) {
   std::vector<std::string> out;
-  std::vector<fs::path> ancestors;
-  CollectTree(path, test, ancestors, out);
+  CollectTree(path, test, out);
   return out;
 }
 
@@ -147,6 +216,8 @@ bool Contains(const std::vector<std::string>& list, const std::string& s) {
 // every listed file f goes to tarPath + (f with every occurrence of orgPath cut out).
 void CopyTree(const std::string& orgPath, const std::string& tarPath,
               const std::function<std::optional<std::vector<std::string>>()>& list) {
+  RefuseNul(orgPath);
+  RefuseNul(tarPath);
   if (!FileManager::IsDirectoryExists(orgPath)) return;
   FileManager::CheckDirection(tarPath);
   const auto files = list();
@@ -180,6 +251,7 @@ void DeleteTree(const fs::path& dir) {
 // ----- saving -----
 
 void FileManager::CheckFileSavePath(const std::string& path) {
+  RefuseNul(path);
   size_t cut = path.rfind('/');
   if (cut == std::string::npos) cut = path.rfind('\\');
   if (cut == std::string::npos || cut == 0) return;
@@ -187,24 +259,24 @@ void FileManager::CheckFileSavePath(const std::string& path) {
 }
 
 void FileManager::SaveFile(const std::string& path, const std::string& content, bool needUtf8) {
-  CheckFileSavePath(path);
+  CheckFileSavePath(path);  // refuses a NUL in the name first
   const TextEncoding& enc = needUtf8 ? TextEncoding::UTF8NoBOM() : TextEncoding::Default();
-  WriteBytes(path, enc.Encode(content), false);
+  ReplaceBytes(path, enc.Encode(content));
 }
 
 void FileManager::SaveFileUTF8NoBom(const std::string& path, const std::string& content) {
   CheckFileSavePath(path);
-  WriteBytes(path, content, false);
+  ReplaceBytes(path, content);
 }
 
 void FileManager::SaveFileByCode(const std::string& path, const std::string& content, const TextEncoding& code) {
   CheckFileSavePath(path);
-  WriteBytes(path, code.Preamble + code.Encode(content), false);
+  ReplaceBytes(path, code.Preamble + code.Encode(content));
 }
 
 void FileManager::SaveLine(const std::string& path, const std::string& content) {
   CheckFileSavePath(path);
-  WriteBytes(path, content + "\n", true);
+  AppendBytes(path, content + "\n");
 }
 
 void FileManager::SaveAllLines(const std::string& path, const std::vector<std::string>& lines) {
@@ -214,27 +286,30 @@ void FileManager::SaveAllLines(const std::string& path, const std::vector<std::s
     text += line;
     text += '\n';
   }
-  WriteBytes(path, text, false);
+  ReplaceBytes(path, text);
 }
 
 void FileManager::SaveBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   CheckFileSavePath(path);
-  WriteBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), false);
+  ReplaceBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // ----- reading and testing -----
 
 std::string FileManager::ReadFileText(const std::string& path, bool isUTF8) {
+  RefuseNul(path);
   if (!IsFileExists(path)) return "";
   return DecodeText(ReadBytes(path), isUTF8 ? TextEncoding::UTF8NoBOM() : TextEncoding::Default());
 }
 
 std::string FileManager::ReadFileTextByEncode(const std::string& path, const TextEncoding& encode) {
+  RefuseNul(path);
   if (!IsFileExists(path)) return "";
   return DecodeText(ReadBytes(path), encode);
 }
 
 std::optional<std::vector<std::string>> FileManager::ReadAllLines(const std::string& path) {
+  RefuseNul(path);
   if (!IsFileExists(path)) return std::nullopt;
   const std::string text = DecodeText(ReadBytes(path), TextEncoding::UTF8NoBOM());
   std::vector<std::string> lines;
@@ -250,25 +325,27 @@ std::optional<std::vector<std::string>> FileManager::ReadAllLines(const std::str
 }
 
 std::optional<std::vector<uint8_t>> FileManager::ReadFileBytes(const std::string& path) {
+  RefuseNul(path);
   if (!IsFileExists(path)) return std::nullopt;
   const std::string bytes = ReadBytes(path);
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 int64_t FileManager::GetFileSize(const std::string& path) {
+  RefuseNul(path);
   if (!IsFileExists(path)) return 0;
   return static_cast<int64_t>(fs::file_size(path));
 }
 
 bool FileManager::IsFileExists(const std::string& path) {
-  if (path.empty()) return false;
+  if (path.empty() || HoldsNul(path)) return false;
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
   return !ec && fs::exists(st) && !fs::is_directory(st);
 }
 
 bool FileManager::IsDirectoryExists(const std::string& path) {
-  if (path.empty()) return false;
+  if (path.empty() || HoldsNul(path)) return false;
   std::error_code ec;
   return fs::is_directory(path, ec);
 }
@@ -276,18 +353,22 @@ bool FileManager::IsDirectoryExists(const std::string& path) {
 // ----- folders and deletion -----
 
 void FileManager::CheckDirection(const std::string& path) {
+  RefuseNul(path);
   if (!IsDirectoryExists(path)) fs::create_directories(path);
 }
 
 void FileManager::DelFile(const std::string& path) {
+  RefuseNul(path);
   if (IsFileExists(path)) fs::remove(path);
 }
 
 void FileManager::DelFolder(const std::string& path) {
+  RefuseNul(path);
   if (IsDirectoryExists(path)) fs::remove_all(path);
 }
 
 void FileManager::DelDir(const std::string& target_dir) {
+  RefuseNul(target_dir);
   if (!IsDirectoryExists(target_dir)) ThrowErrno("cannot delete the folder", target_dir, ENOENT);
   std::error_code ec;
   if (fs::is_symlink(target_dir, ec)) {
@@ -300,6 +381,7 @@ void FileManager::DelDir(const std::string& target_dir) {
 // ----- listing -----
 
 std::optional<std::vector<std::string>> FileManager::GetAllFiles(const std::string& path, const std::string& exName) {
+  RefuseNul(path);
   if (!IsDirectoryExists(path)) return std::nullopt;
   const std::string want = ToLowerAscii(exName);
   return ListTree(path, [&](const std::optional<std::string>& ext) {
@@ -309,12 +391,14 @@ std::optional<std::vector<std::string>> FileManager::GetAllFiles(const std::stri
 
 std::optional<std::vector<std::string>> FileManager::GetAllFilesExcept(const std::string& path,
                                                                        const std::string& exName) {
+  RefuseNul(path);
   if (!IsDirectoryExists(path)) return std::nullopt;
   return ListTree(path, [&](const std::optional<std::string>& ext) { return !ext || *ext != exName; });
 }
 
 std::optional<std::vector<std::string>> FileManager::GetAllFilesIncludeList(const std::string& path,
                                                                             std::vector<std::string>& exName) {
+  RefuseNul(path);
   if (!IsDirectoryExists(path)) return std::nullopt;
   LowerInPlace(exName);
   const std::unordered_set<std::string> wanted(exName.begin(), exName.end());
@@ -325,6 +409,7 @@ std::optional<std::vector<std::string>> FileManager::GetAllFilesIncludeList(cons
 
 std::optional<std::vector<std::string>> FileManager::GetAllFilesExceptList(const std::string& path,
                                                                            std::vector<std::string>& exName) {
+  RefuseNul(path);
   if (!IsDirectoryExists(path)) return std::nullopt;
   LowerInPlace(exName);
   const std::unordered_set<std::string> unwanted(exName.begin(), exName.end());
@@ -334,19 +419,23 @@ std::optional<std::vector<std::string>> FileManager::GetAllFilesExceptList(const
 }
 
 std::vector<std::string> FileManager::GetSubFiles(const std::string& path, const std::string& exName) {
+  RefuseNul(path);
   return ListFolder(path, [&](const std::optional<std::string>& ext) { return exName.empty() || (ext && *ext == exName); });
 }
 
 std::vector<std::string> FileManager::GetSubFilesExcept(const std::string& path, const std::string& exName) {
+  RefuseNul(path);
   return ListFolder(path, [&](const std::optional<std::string>& ext) { return !ext || *ext != exName; });
 }
 
 std::vector<std::string> FileManager::GetSubFilesIncude(const std::string& path,
                                                         const std::vector<std::string>& includeList) {
+  RefuseNul(path);
   return ListFolder(path, [&](const std::optional<std::string>& ext) { return ext && Contains(includeList, *ext); });
 }
 
 std::optional<std::vector<std::string>> FileManager::GetSubFolders(const std::string& path) {
+  RefuseNul(path);
   if (!IsDirectoryExists(path)) return std::nullopt;
   std::vector<std::string> out;
   for (const fs::path& sub : ReadFolder(path).folders) out.push_back(StringTools::ChangePathFormat(sub.native()));
@@ -356,12 +445,16 @@ std::optional<std::vector<std::string>> FileManager::GetSubFolders(const std::st
 // ----- copying and moving -----
 
 void FileManager::CopyFile(const std::string& path, const std::string& tarPath) {
+  RefuseNul(path);
+  RefuseNul(tarPath);
   if (!IsFileExists(path)) return;
   CheckFileSavePath(tarPath);
   fs::copy_file(path, tarPath, fs::copy_options::overwrite_existing);
 }
 
 void FileManager::MoveFile(const std::string& orgPath, const std::string& tarPath) {
+  RefuseNul(orgPath);
+  RefuseNul(tarPath);
   if (!IsFileExists(orgPath)) return;
   // An existing target is refused atomically where the file system can; elsewhere it is tested
   // first. Across file systems the file is copied and the source removed.
@@ -379,6 +472,8 @@ void FileManager::MoveFile(const std::string& orgPath, const std::string& tarPat
 }
 
 void FileManager::MoveFolder(const std::string& orgPath, const std::string& tarPath) {
+  RefuseNul(orgPath);
+  RefuseNul(tarPath);
   if (!IsDirectoryExists(orgPath)) return;
   CheckDirection(tarPath);
   fs::remove(tarPath);  // refuses a folder that is not empty

@@ -4,7 +4,12 @@
 // Paths are taken as given (nothing is made absolute or normalised), except that listings return
 // full paths with "/" separators. Missing sources are not errors for the operations that test for
 // them first; every other refusal of the file system reaches the caller as
-// std::filesystem::filesystem_error. Runs on the caller's thread and keeps no state.
+// std::filesystem::filesystem_error. A path holding a NUL character names no file: every operation
+// refuses it with such an error (EINVAL), except the two existence tests, which answer false.
+// Saves that replace a file write a temporary file beside it and rename it over the old one, so a
+// failed write keeps the old content. Listings and folder copies do not enter symbolic links to
+// folders (they are neither files nor sub-folders of the tree); links to files count as files.
+// Runs on the caller's thread and keeps no state.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/string_tools.h"
+#include "foundation/text_encoding.h"
 
 namespace Tools {
 

@@ -3,21 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/application.h"
+#include "engine/core/utf8.h"
 
 namespace Tools {
 
 namespace {
-
-// Length of the UTF-8 character at s[i]; a broken byte counts as one character of its own.
-size_t CharLength(std::string_view s, size_t i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-  if (i + n > s.size()) return 1;
-  for (size_t k = 1; k < n; ++k) {
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
-  }
-  return n;
-}
 
 size_t LastOf(std::string_view s, char a, char b) {
   const char set[2] = {a, b};
@@ -40,7 +30,7 @@ size_t ExtensionStart(std::string_view s, char sep) {
     // the character before `from` is the ASCII separator or dot at from - 1
     prev = from - 1;
   }
-  for (size_t p = from; p < s.size(); prev = p, p += CharLength(s, p)) {
+  for (size_t p = from; p < s.size(); prev = p, p += engine::Utf8CharLength(s, p)) {
     if (prev == std::string_view::npos || s[prev] == '\n') continue;
     const size_t q = prev > lastSep ? lastSep : prev == lastSep ? sepBeforeLast : std::string_view::npos;
     if (q != std::string_view::npos && q + 2 <= prev) return p;

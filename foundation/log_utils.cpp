@@ -19,7 +19,7 @@ size_t MatchingClose(std::string_view s, size_t open) {
 }
 }  // namespace
 
-std::string LogUtils::StackInfoFrom(std::string_view sig) {
+std::string LogUtils::GetStackInfo(std::string_view sig) {
   // "void ns::Type::Method(args) const" -> "ns.Type" and "Method".
   size_t paren = std::string_view::npos;
   int angle = 0;
@@ -101,7 +101,7 @@ void LogUtils::LogLevel(const std::vector<std::string>& values, int level, std::
     switch (level) {
       case mLogLevel::INFO: engine::Debug::Log(line); break;
       case mLogLevel::WARN: engine::Debug::LogWarning(line); break;
-      case mLogLevel::ERROR: engine::Debug::LogError(line + "\n" + StackInfoFrom(where.function_name())); break;
+      case mLogLevel::ERROR: engine::Debug::LogError(line + "\n" + GetStackInfo(where.function_name())); break;
       default: break;
     }
   } catch (const std::exception& e) {

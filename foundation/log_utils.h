@@ -66,7 +66,7 @@ class LogUtils {
 
   // "{0}.{1}(): " with the declaring type (namespace included) and the method of a function
   // signature as the compiler names it; "" when it names no function.
-  static std::string StackInfoFrom(std::string_view functionSignature);
+  static std::string GetStackInfo(std::string_view functionSignature);
 
  private:
   static void LogLevel(const std::vector<std::string>& values, int level, std::source_location where);

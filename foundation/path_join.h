@@ -1,6 +1,9 @@
 // Joining of paths and URLs with "/": a "/" goes between the parts unless the left one already ends
 // with it; an empty right part leaves the left unchanged; a right part that begins with "/" replaces
-// the left part.
+// the left part. An empty left part is no exception: "" joined with "x" is "/x".
+//
+//   PathJoin({root, "AssetBundles", "Android"})   // "<root>/AssetBundles/Android"
+//   UrlJoin({head, "a\\b"})                       // "<head>/a/b"
 #pragma once
 
 #include <initializer_list>
@@ -8,8 +11,8 @@
 
 inline std::string PathJoin(const std::string& left, const std::string& right) {
   if (right.empty()) return left;
-  if (right[0] == '/' || left.empty()) return right;
-  if (left.back() == '/') return left + right;
+  if (right[0] == '/') return right;
+  if (!left.empty() && left.back() == '/') return left + right;
   return left + "/" + right;
 }
 

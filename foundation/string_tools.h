@@ -6,6 +6,9 @@
 // PCRE2 in UTF mode with Unicode character classes (lookahead and fixed-length lookbehind); a text
 // that is not valid UTF-8 is still searched, its broken bytes simply match nothing. Offsets in match
 // results are byte offsets into the UTF-8 text.
+//
+// This header is the one public face of the string helpers; their sources are split by concern
+// (string_tools.cpp lists them).
 #pragma once
 
 #include <cstddef>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "foundation/log_utils.h"
+#include "foundation/text_encoding.h"  // part of this face: the file helpers take encodings
 
 // One capture group of a match; groups that took no part in the match have Success false.
 struct RegexGroup {
@@ -34,40 +38,15 @@ struct RegexMatch {
   std::vector<RegexGroup> Groups;
 };
 
-// A text encoding for reading and writing files: an iconv character set and the byte-order mark
-// that is written in front of the text (empty when the encoding has none).
-struct TextEncoding {
-  std::string Charset;   // iconv name, for example "UTF-16LE" or "GBK"
-  std::string Preamble;  // byte-order mark bytes
-
-  // The common encodings (functions, so that they are ready whenever static code first uses them).
-  static const TextEncoding& UTF8();              // UTF-8 with its byte-order mark EF BB BF
-  static const TextEncoding& UTF8NoBOM();         // UTF-8 without a mark
-  static const TextEncoding& Unicode();           // UTF-16 little-endian, mark FF FE
-  static const TextEncoding& BigEndianUnicode();  // UTF-16 big-endian, mark FE FF
-  static const TextEncoding& UTF32();             // UTF-32 little-endian, mark FF FE 00 00
-  static const TextEncoding& ASCII();             // 7-bit ASCII, no mark
-  static const TextEncoding& GBK();               // the Chinese national code page, no mark
-  // The platform's default text encoding (UTF-8 without a mark on this platform).
-  static const TextEncoding& Default() { return UTF8NoBOM(); }
-  // Any character set iconv knows, without a mark; throws std::invalid_argument when unknown.
-  static TextEncoding GetEncoding(const std::string& charset);
-
-  bool IsUtf8() const;
-  // UTF-8 text to bytes of this encoding (no mark). Characters the encoding cannot hold become "?",
-  // broken UTF-8 bytes become U+FFFD first; for UTF-8 itself the bytes are kept unchanged.
-  std::string Encode(std::string_view utf8) const;
-  // Bytes of this encoding (no mark) to UTF-8. Undecodable bytes become U+FFFD; for UTF-8 itself the
-  // bytes are returned unchanged.
-  std::string Decode(std::string_view bytes) const;
-};
-
 class StringTools {
  public:
   // A lazily made instance for callers that want an object; it carries no state.
   static StringTools& Instance();
 
   // --- regular expressions (patterns are compiled once and cached; safe from any thread) ---
+  // A pattern that is not valid throws std::invalid_argument. A pattern that runs into the
+  // engine's backtracking limits on a text gives the helper's null (or false) answer and logs one
+  // warning naming the pattern.
   static std::optional<std::string> GetFirstMatch(std::string_view text, std::string_view pattern);
   static std::optional<RegexMatch> GetFirstMatchStruct(std::string_view text, std::string_view pattern);
   static std::optional<std::vector<std::string>> GetAllMatchs(std::string_view text, std::string_view pattern);

@@ -9,21 +9,18 @@
 #include <stdexcept>
 
 #include "engine/core/console.h"
+#include "engine/core/guarded_call.h"
 #include "engine/core/time.h"
 
 namespace {
 
 const std::string kNoTimer = "-1";
 
-// A failing handler is reported by its message alone and the pass goes on.
-void LogFailure() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    engine::Debug::LogError(e.what());
-  } catch (...) {
-    engine::Debug::LogError("Unknown exception");
-  }
+// A failing handler is reported by its message alone and the pass goes on. A throw of something
+// that is no std::exception has no message; the engine calls it "unknown exception", the timer
+// service's console line for it is "Unknown exception".
+void LogFailure(const std::string& message) {
+  engine::Debug::LogError(message == "unknown exception" ? "Unknown exception" : message);
 }
 
 // The time left handed to an every handler: taken to single precision, then rounded to the nearest
@@ -56,7 +53,7 @@ std::optional<uint64_t> IdNumber(const std::string& text) {
 
 // One beat: its table, the field holding its base, when it runs and its unit in milliseconds.
 struct TimeManager::BeatRule {
-  Beat table;
+  Beat beat;
   double TimeManager::*base;
   bool (*due)(double elapsed);
   double unit;
@@ -248,19 +245,28 @@ uint32_t TimeManager::Tables::Enter(uint64_t id) {
   return it->second;
 }
 
+TimeManager::WalkedTable& TimeManager::Tables::EveryHandles(Beat beat) {
+  switch (beat) {
+    case kSecondBeat: return everySecondHandles;
+    case kMillisecondBeat: return everyMillisecondHandles;
+    default: return everyMinuteHandles;
+  }
+}
+
 void TimeManager::Tables::SetComplete(Entry& e, uint32_t at, CompleteHandle fn) {
   if (!e.completeHandle) {
-    completeOrder.push_back(at);
-    ++completeCount;
+    completeHandles.order.push_back(at);
+    ++completeHandles.count;
   }
   e.completeHandle = std::move(fn);
 }
 
 void TimeManager::Tables::SetEvery(Entry& e, uint32_t at, Beat beat, EveryHandle fn) {
   if (e.everyTable != beat) {
-    if (e.everyTable != kNoBeat) --everyCount[e.everyTable];  // its old position is skipped from now on
-    everyOrder[beat].push_back(at);
-    ++everyCount[beat];
+    if (e.everyTable != kNoBeat) --EveryHandles(e.everyTable).count;  // its old position is skipped from now on
+    WalkedTable& table = EveryHandles(beat);
+    table.order.push_back(at);
+    ++table.count;
     e.everyTable = beat;
   }
   e.everyHandle = std::move(fn);
@@ -274,8 +280,8 @@ void TimeManager::Tables::Remove(uint64_t id) {
   entries[it->second] = Entry{};
   entries[it->second].removed = true;
   index.erase(it);
-  if (gone.completeHandle) --completeCount;
-  if (gone.everyTable != kNoBeat) --everyCount[gone.everyTable];
+  if (gone.completeHandle) --completeHandles.count;
+  if (gone.everyTable != kNoBeat) --EveryHandles(gone.everyTable).count;
   if (++holes > 64 && holes > index.size()) Compact();
 }
 
@@ -292,16 +298,18 @@ void TimeManager::Tables::Compact() {
   }
   entries.resize(out);
   holes = 0;
-  auto remap = [&](std::vector<uint32_t>& order, auto member) {
+  auto remap = [&](WalkedTable& table, auto member) {
     std::size_t kept = 0;
-    for (uint32_t at : order) {
+    for (uint32_t at : table.order) {
       uint32_t to = moved[at];
-      if (to != UINT32_MAX && member(entries[to])) order[kept++] = to;
+      if (to != UINT32_MAX && member(entries[to])) table.order[kept++] = to;
     }
-    order.resize(kept);
+    table.order.resize(kept);
   };
-  remap(completeOrder, [](const Entry& e) { return static_cast<bool>(e.completeHandle); });
-  for (int8_t b = 0; b < 3; ++b) remap(everyOrder[b], [b](const Entry& e) { return e.everyTable == b; });
+  remap(completeHandles, [](const Entry& e) { return static_cast<bool>(e.completeHandle); });
+  for (Beat b : {kSecondBeat, kMillisecondBeat, kMinuteBeat}) {
+    remap(EveryHandles(b), [b](const Entry& e) { return e.everyTable == b; });
+  }
 }
 
 // ---------------------------------------------------------------- clocks
@@ -370,7 +378,7 @@ void TimeManager::CheckAdd() {
       case TimeEventType::countDown:
       case TimeEventType::countDownMs:
         tb.SetComplete(e, at, std::move(d.completeHandle));
-        e.completeTime = TimeDoubleData(d.deadLine);
+        e.completeTimes = TimeDoubleData(d.deadLine);
         if (d.everyHandle) {
           tb.SetEvery(e, at, d.type == TimeEventType::countDownMs ? kMillisecondBeat : kSecondBeat,
                       std::move(d.everyHandle));
@@ -407,12 +415,24 @@ void TimeManager::CheckTime() {
   frameTime = ServerMs();
   localFrameTime = RealMs();
   CheckComplete(frameTime);
-  static const BeatRule kSecond{kSecondBeat, &TimeManager::lastTime, SecondDue, 1000};
-  static const BeatRule kMs{kMillisecondBeat, &TimeManager::lastMillisecond, MsDue, 1};
-  static const BeatRule kMinute{kMinuteBeat, &TimeManager::lastMinute, MinuteDue, 60000};
   const double t = frameTime, lt = localFrameTime;
+  CheckSecond(t, lt);
+  CheckMs(t, lt);
+  CheckMinute(t, lt);
+}
+
+void TimeManager::CheckSecond(double t, double lt) {
+  static const BeatRule kSecond{kSecondBeat, &TimeManager::lastTime, SecondDue, 1000};
   CheckBeat(kSecond, t, lt);
+}
+
+void TimeManager::CheckMs(double t, double lt) {
+  static const BeatRule kMs{kMillisecondBeat, &TimeManager::lastMillisecond, MsDue, 1};
   CheckBeat(kMs, t, lt);
+}
+
+void TimeManager::CheckMinute(double t, double lt) {
+  static const BeatRule kMinute{kMinuteBeat, &TimeManager::lastMinute, MinuteDue, 60000};
   CheckBeat(kMinute, t, lt);
 }
 
@@ -423,23 +443,19 @@ void TimeManager::CheckTime() {
 
 void TimeManager::CheckComplete(double t) {
   std::shared_ptr<Tables> walked = tables;
-  if (!walked || walked->completeCount == 0) return;
+  if (!walked || walked->completeHandles.count == 0) return;
   checkCompleteRemoveList.clear();
   const uint64_t startGeneration = generation;
-  const std::size_t n = walked->completeOrder.size();
+  const std::size_t n = walked->completeHandles.order.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Entry& e = walked->entries[walked->completeOrder[i]];
+    Entry& e = walked->entries[walked->completeHandles.order[i]];
     if (!e.completeHandle) continue;  // left the table
     if (generation != startGeneration) break;  // replaced tables hold no deadlines yet
-    try {
-      if (Pending(e.id)) continue;
-      if (!e.completeTime) continue;
-      if (t > e.completeTime->value) {
-        checkCompleteRemoveList.push_back(e.id);
-        e.completeHandle();
-      }
-    } catch (...) {
-      LogFailure();
+    if (Pending(e.id)) continue;
+    if (!e.completeTimes) continue;
+    if (t > e.completeTimes->value) {
+      checkCompleteRemoveList.push_back(e.id);
+      engine::GuardedCallReport([&] { e.completeHandle(); }, LogFailure);
     }
   }
   // After a Clear (or DisposeClass) inside a callback the completed ids belong to tables that are
@@ -450,30 +466,30 @@ void TimeManager::CheckComplete(double t) {
 
 void TimeManager::CheckBeat(const BeatRule& beat, double t, double lt) {
   std::shared_ptr<Tables> walked = tables;
-  if (!walked || walked->everyCount[beat.table] == 0) return;
+  if (!walked || walked->EveryHandles(beat.beat).count == 0) return;
   double& base = this->*beat.base;
   const double e = lt - base;
   if (!beat.due(e)) return;
   const double add = e / beat.unit;
   const uint64_t startGeneration = generation;
-  const std::vector<uint32_t>& order = walked->everyOrder[beat.table];
+  const std::vector<uint32_t>& order = walked->EveryHandles(beat.beat).order;
   const std::size_t n = order.size();
   for (std::size_t i = 0; i < n; ++i) {
     Entry& entry = walked->entries[order[i]];
-    if (entry.everyTable != beat.table) continue;  // left the table
+    if (entry.everyTable != beat.beat) continue;  // left the table
     if (Pending(entry.id)) continue;
-    try {
-      if (generation == startGeneration) {
-        double left = entry.completeTime ? (entry.completeTime->value - t) / beat.unit : 0;
-        CheckEvery(entry, left, add);
-      } else if (add >= 1) {
-        // Cleared meanwhile: no deadline (0 left), no accumulation and the period 1. An
-        // accumulation below 1 is not kept: it would only leak into a later timer of the same id.
-        entry.everyHandle(0);
-      }
-    } catch (...) {
-      LogFailure();
-    }
+    engine::GuardedCallReport(
+        [&] {
+          if (generation == startGeneration) {
+            double left = entry.completeTimes ? (entry.completeTimes->value - t) / beat.unit : 0;
+            CheckEvery(entry, left, add);
+          } else if (add >= 1) {
+            // Cleared meanwhile: no deadline (0 left), no accumulation and the period 1. An
+            // accumulation below 1 is not kept: it would only leak into a later timer of the same id.
+            entry.everyHandle(0);
+          }
+        },
+        LogFailure);
   }
   base = lt;
 }

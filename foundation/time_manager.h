@@ -128,15 +128,16 @@ class TimeManager {
   // Which every-handler table an id is in.
   enum Beat : int8_t { kNoBeat = -1, kSecondBeat = 0, kMillisecondBeat = 1, kMinuteBeat = 2 };
 
-  // What the tables hold for one id, side by side: its completion callback (completeHandles), its
-  // deadline (completeTimes), its every handler and the table that holds it (everySecondHandles,
-  // everyMillisecondHandles or everyMinuteHandles), its period (everyHandleTimesMax) and its
-  // accumulated beat time (everyHandleTimes). An empty member is an absent entry. Keeping them
-  // together lets a pass read a timer's state without a lookup per table.
+  // What the seven tables hold for one id, side by side: its completion callback (its entry in
+  // completeHandles), its every handler and the beat table that holds it (everySecondHandles,
+  // everyMillisecondHandles or everyMinuteHandles), and its entries in completeTimes (the deadline),
+  // everyHandleTimesMax (the period) and everyHandleTimes (the accumulated beat time). An empty
+  // member is an absent entry. Keeping them together lets a pass read a timer's state without a
+  // lookup per table.
   struct Entry {
     uint64_t id = 0;
     CompleteHandle completeHandle;
-    std::optional<TimeDoubleData> completeTime;
+    std::optional<TimeDoubleData> completeTimes;
     EveryHandle everyHandle;
     Beat everyTable = kNoBeat;
     std::optional<double> everyHandleTimesMax;
@@ -144,16 +145,24 @@ class TimeManager {
     bool removed = false;  // a hole left by a removal, until the next compaction
   };
 
-  // The seven tables. `entries` only grows between compactions (a removed id leaves a hole); the
-  // walk orders list entry positions in the order ids entered each walked table.
+  // A table that the passes walk: the positions in `entries` of the ids it holds, in the order they
+  // entered it (a position whose id has left the table is passed over), and how many ids it holds.
+  struct WalkedTable {
+    std::vector<uint32_t> order;
+    std::size_t count = 0;
+  };
+
+  // The seven tables. `entries` only grows between compactions (a removed id leaves a hole).
   struct Tables {
     std::vector<Entry> entries;
     std::unordered_map<uint64_t, uint32_t> index;
-    std::vector<uint32_t> completeOrder;  // completeHandles
-    std::vector<uint32_t> everyOrder[3];  // the every-handler tables, by Beat
-    std::size_t completeCount = 0;
-    std::size_t everyCount[3] = {0, 0, 0};
+    WalkedTable completeHandles;
+    WalkedTable everySecondHandles;
+    WalkedTable everyMillisecondHandles;
+    WalkedTable everyMinuteHandles;
     std::size_t holes = 0;
+
+    WalkedTable& EveryHandles(Beat beat);
 
     uint32_t Enter(uint64_t id);  // the position of the id's entry, made when absent
     void SetComplete(Entry& e, uint32_t at, CompleteHandle fn);
@@ -180,6 +189,9 @@ class TimeManager {
   void CheckDel();
   void CheckTime();
   void CheckComplete(double t);
+  void CheckSecond(double t, double lt);
+  void CheckMs(double t, double lt);
+  void CheckMinute(double t, double lt);
   void CheckBeat(const BeatRule& beat, double t, double lt);
   void CheckEvery(Entry& e, double left, double add);
 

@@ -9,7 +9,7 @@ void BindActivity(std::optional<engine::AndroidJavaClass>& jc, const std::string
   activity = jc->GetStatic<engine::AndroidJavaObject>("instance");
 }
 
-void LogFailure(const char* failureText, const char* message) {
+void LogFailure(const char* failureText, const std::string& message) {
   engine::Debug::Log(failureText);
   engine::Debug::Log(message);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/android/android.h"
 #include "engine/core/console.h"
+#include "engine/core/guarded_call.h"
 
 namespace native_bridge {
 
@@ -23,31 +24,21 @@ void BindActivity(std::optional<engine::AndroidJavaClass>& jc, const std::string
 // "True" or "False", as the bridges write booleans.
 inline const char* BoolText(bool b) { return b ? "True" : "False"; }
 
-void LogFailure(const char* failureText, const char* message);
+void LogFailure(const char* failureText, const std::string& message);
 
 // Runs `body`; on any exception logs `failureText`, then the exception's message, and returns
 // `fallback`.
 template <class R, class F>
 R Guarded(const char* failureText, R fallback, F&& body) {
-  try {
-    return std::forward<F>(body)();
-  } catch (const std::exception& e) {
-    LogFailure(failureText, e.what());
-  } catch (...) {
-    LogFailure(failureText, "unknown failure");
-  }
-  return fallback;
+  std::optional<R> result;
+  engine::GuardedCallReport([&] { result.emplace(std::forward<F>(body)()); },
+                            [&](const std::string& message) { LogFailure(failureText, message); });
+  return result ? std::move(*result) : std::move(fallback);
 }
 
 template <class F>
 void Guarded(const char* failureText, F&& body) {
-  try {
-    std::forward<F>(body)();
-  } catch (const std::exception& e) {
-    LogFailure(failureText, e.what());
-  } catch (...) {
-    LogFailure(failureText, "unknown failure");
-  }
+  engine::GuardedCallReport(std::forward<F>(body), [&](const std::string& message) { LogFailure(failureText, message); });
 }
 
 }  // namespace native_bridge

@@ -111,30 +111,10 @@ void AppendUtf8(std::string& out, char32_t cp) { engine::AppendUtf8(out, cp); }
 std::u16string Utf8ToUtf16(std::string_view s) {
   std::u16string out;
   out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    auto b = static_cast<unsigned char>(s[i]);
-    uint32_t cp = 0;
-    size_t len = 0;
-    if (b < 0x80) {
-      cp = b, len = 1;
-    } else if ((b & 0xE0) == 0xC0) {
-      cp = b & 0x1F, len = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      cp = b & 0x0F, len = 3;
-    } else if ((b & 0xF8) == 0xF0) {
-      cp = b & 0x07, len = 4;
-    }
-    bool ok = len > 0 && i + len <= s.size();
-    for (size_t k = 1; ok && k < len; ++k) {
-      auto c = static_cast<unsigned char>(s[i + k]);
-      if ((c & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (c & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not valid UTF-8.
-    static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ok && (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (!ok) {
+  for (size_t i = 0; i < s.size();) {
+    char32_t cp;
+    const size_t len = engine::DecodeUtf8(s, i, cp);
+    if (len == 0) {
       out += u'\uFFFD';
       ++i;
       continue;
@@ -270,6 +250,8 @@ LocalRef<jclass> AndroidJNI::FindClass(JNIEnv* env, std::string_view name) {
   std::string slashed(name), dotted(name);
   for (char& c : slashed) if (c == '.') c = '/';
   for (char& c : dotted) if (c == '/') c = '.';
+  // A C string would end at the NUL and name another class.
+  if (dotted.find('\0') != std::string::npos) throw AndroidJavaException("java.lang.ClassNotFoundException: " + dotted);
   VmState& s = S();
   jobject loader;
   jmethodID loadClass;

@@ -1,5 +1,9 @@
 #include "engine/android/java_object.h"
 
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+
 namespace engine {
 
 namespace jni_detail {
@@ -7,6 +11,10 @@ namespace jni_detail {
 namespace {
 
 bool IsPrimitiveDescriptor(const std::string& d) { return d.size() == 1; }
+
+// JNI takes names as C strings: one with a NUL in it would name what comes before the NUL. Such
+// names go to the search by reflection, which compares them whole (and finds nothing).
+bool FitsCString(const std::string& name) { return name.find('\0') == std::string::npos; }
 
 std::string JoinDescriptors(const std::vector<std::string>& descs) {
   std::string s;
@@ -60,6 +68,25 @@ struct Reflection {
   }
 };
 
+// Whether a null passed as `declared` (a reference descriptor) fits a parameter of class `param`,
+// as the Java compiler would pick: the declared class must be assignable to the parameter. Without
+// this a null String could land on append(char[]) or append(StringBuffer), and the kept method
+// would then get the non-null Strings of later calls of the same shape.
+bool NullFits(JNIEnv* env, const std::string& declared, jclass param) {
+  LocalRef<jclass> cls;
+  if (declared.front() == '[') {
+    cls = LocalRef<jclass>(env, env->FindClass(declared.c_str()));
+    env->ExceptionClear();
+  } else {
+    try {
+      cls = AndroidJNI::FindClass(env, std::string_view(declared).substr(1, declared.size() - 2));
+    } catch (const AndroidJavaException&) {
+      return false;  // a class that cannot be found is no parameter's subclass
+    }
+  }
+  return cls && env->IsAssignableFrom(cls.get(), param);
+}
+
 // Whether `member` (a public method or constructor) takes these arguments; fills its parameter
 // descriptors.
 bool Accepts(Reflection& r, jobject member, const Args& args, std::string& params) {
@@ -74,12 +101,95 @@ bool Accepts(Reflection& r, jobject member, const Args& args, std::string& param
     const std::string& ad = args.descriptors()[i];
     if (IsPrimitiveDescriptor(ad) || IsPrimitiveDescriptor(pd)) {
       if (ad != pd) return false;
-    } else if (jobject v = args.values()[i].l; v && ad != pd) {
-      if (!r.env->IsInstanceOf(v, p.get())) return false;
+    } else if (jobject v = args.values()[i].l; ad != pd) {
+      // A value is matched by what it is; a null by the class it is passed as (any, untyped).
+      if (v ? !r.env->IsInstanceOf(v, p.get()) : !ad.empty() && !NullFits(r.env, ad, p.get())) return false;
     }
     params += pd;
   }
   return true;
+}
+
+// Methods and fields found by name, kept for the next lookup of the same shape: the reflective
+// search walks every public member of the class through Java calls (tens of microseconds), a kept
+// one is a map lookup and a few identity checks. An entry holds its class and the classes of its
+// object arguments' values by global reference, so its ids stay valid and a class that held them
+// cannot be mistaken for a later one.
+class MemberCache {
+ public:
+  std::optional<Target> Find(JNIEnv* env, const std::string& key, jclass cls, const std::vector<jclass>& valueClasses) {
+    std::lock_guard lock(mu_);
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return std::nullopt;
+    for (const Kept& k : it->second) {
+      if (Matches(env, k, cls, valueClasses)) return k.target;
+    }
+    return std::nullopt;
+  }
+
+  void Keep(JNIEnv* env, const std::string& key, jclass cls, const std::vector<jclass>& valueClasses, const Target& t) {
+    Kept k;
+    k.cls = AndroidJNI::MakeGlobal(env, cls);
+    for (jclass c : valueClasses) k.valueClasses.push_back(AndroidJNI::MakeGlobal(env, c));
+    k.target = t;
+    std::lock_guard lock(mu_);
+    std::vector<Kept>& shapes = entries_[key];
+    // One name and shape called on many classes: keep the latest few.
+    if (shapes.size() >= kPerKey) shapes.erase(shapes.begin());
+    shapes.push_back(std::move(k));
+  }
+
+  void Clear() {
+    std::unordered_map<std::string, std::vector<Kept>> gone;
+    std::lock_guard lock(mu_);
+    gone.swap(entries_);
+  }
+
+ private:
+  static constexpr size_t kPerKey = 16;
+  struct Kept {
+    GlobalRef cls;
+    std::vector<GlobalRef> valueClasses;
+    Target target;
+  };
+
+  static bool Same(JNIEnv* env, const GlobalRef& kept, jclass cls) {
+    if (!kept || !cls) return !kept && !cls;
+    return env->IsSameObject(kept.get(), cls);
+  }
+  static bool Matches(JNIEnv* env, const Kept& k, jclass cls, const std::vector<jclass>& valueClasses) {
+    if (!Same(env, k.cls, cls) || k.valueClasses.size() != valueClasses.size()) return false;
+    for (size_t i = 0; i < valueClasses.size(); ++i) {
+      if (!Same(env, k.valueClasses[i], valueClasses[i])) return false;
+    }
+    return true;
+  }
+
+  std::mutex mu_;
+  std::unordered_map<std::string, std::vector<Kept>> entries_;
+};
+
+// Never destroyed: its global references must not be released after the VM is gone.
+MemberCache& Members() {
+  static MemberCache* cache = new MemberCache;
+  return *cache;
+}
+
+std::atomic<size_t> gReflectiveSearches{0};
+
+// What a method lookup depends on besides the classes: kind, name, parameter descriptors, result.
+std::string MethodKey(bool isStatic, const std::string& name, const Args& args, const std::string& result) {
+  std::string key = isStatic ? "S " : "I ";
+  key += name;
+  key += '(';
+  for (auto& d : args.descriptors()) key += d.empty() ? "*" : d;
+  key += ')';
+  key += result.empty() ? "*" : result;
+  return key;
+}
+
+std::string FieldKey(const std::string& name, const std::string& type) {
+  return "F " + name + ":" + (type.empty() ? "*" : type);
 }
 
 [[noreturn]] void ThrowNoMethod(JNIEnv* env, jclass cls, bool isStatic, const std::string& name, const Args& args,
@@ -99,6 +209,7 @@ Args::~Args() {
 void Args::AddPrimitive(const char* sig, jvalue v) {
   descs_.emplace_back(sig);
   values_.push_back(v);
+  valueClasses_.push_back(nullptr);
 }
 
 void Args::AddLocal(const char* sig, jobject local) {
@@ -107,6 +218,7 @@ void Args::AddLocal(const char* sig, jobject local) {
   v.l = local;
   descs_.emplace_back(sig);
   values_.push_back(v);
+  valueClasses_.push_back(nullptr);  // a String or an array of exactly its descriptor's class
 }
 
 void Args::AddText(std::string_view s) { AddLocal("Ljava/lang/String;", AndroidJNI::NewString(env_, s).release()); }
@@ -116,6 +228,7 @@ void Args::AddNullText() {
   v.l = nullptr;
   descs_.emplace_back("Ljava/lang/String;");
   values_.push_back(v);
+  valueClasses_.push_back(nullptr);
 }
 
 void Args::AddObject(const AndroidJavaObject& o) {
@@ -123,15 +236,23 @@ void Args::AddObject(const AndroidJavaObject& o) {
   v.l = o.Raw();
   descs_.push_back(o.ArgDescriptor(env_));
   values_.push_back(v);
+  jclass cls = nullptr;
+  if (v.l) {
+    cls = env_->GetObjectClass(v.l);
+    locals_.push_back(cls);
+  }
+  valueClasses_.push_back(cls);
 }
 
 void Args::AddStringArray(const std::vector<std::string>& v) {
   AddLocal("[Ljava/lang/String;", AndroidJNI::NewStringArray(env_, v).release());
 }
 
-Target ResolveMethod(JNIEnv* env, jclass cls, bool isStatic, const std::string& name, const Args& args,
-                     const std::string& result) {
-  bool known = !result.empty();
+namespace {
+
+Target SearchMethod(JNIEnv* env, jclass cls, bool isStatic, const std::string& name, const Args& args,
+                    const std::string& result) {
+  bool known = !result.empty() && FitsCString(name);
   for (auto& d : args.descriptors()) known = known && !d.empty();
   if (known) {
     std::string sig = "(" + JoinDescriptors(args.descriptors()) + ")" + result;
@@ -141,6 +262,7 @@ Target ResolveMethod(JNIEnv* env, jclass cls, bool isStatic, const std::string& 
     env->ExceptionClear();
   }
   // No exact match: search the public methods by name and assignable arguments.
+  ++gReflectiveSearches;
   Reflection r(env);
   bool ctor = name == "<init>";
   LocalRef<jobjectArray> members(env, static_cast<jobjectArray>(env->CallObjectMethod(cls, ctor ? r.getConstructors : r.getMethods)));
@@ -161,11 +283,12 @@ Target ResolveMethod(JNIEnv* env, jclass cls, bool isStatic, const std::string& 
   ThrowNoMethod(env, cls, isStatic, name, args, result);
 }
 
-Target ResolveStaticField(JNIEnv* env, jclass cls, const std::string& name, const std::string& type) {
-  if (!type.empty()) {
+Target SearchStaticField(JNIEnv* env, jclass cls, const std::string& name, const std::string& type) {
+  if (!type.empty() && FitsCString(name)) {
     if (jfieldID f = env->GetStaticFieldID(cls, name.c_str(), type.c_str())) return {nullptr, f, type};
     env->ExceptionClear();
   }
+  ++gReflectiveSearches;
   Reflection r(env);
   LocalRef<jstring> jname = AndroidJNI::NewString(env, name);
   LocalRef<jobject> field(env, env->CallObjectMethod(cls, r.getField, jname.get()));
@@ -181,6 +304,29 @@ Target ResolveStaticField(JNIEnv* env, jclass cls, const std::string& name, cons
   AndroidJNI::CheckException(env);
   return {nullptr, f, actual};
 }
+
+}  // namespace
+
+Target ResolveMethod(JNIEnv* env, jclass cls, bool isStatic, const std::string& name, const Args& args,
+                     const std::string& result) {
+  std::string key = MethodKey(isStatic, name, args, result);
+  if (std::optional<Target> kept = Members().Find(env, key, cls, args.valueClasses())) return *kept;
+  Target t = SearchMethod(env, cls, isStatic, name, args, result);
+  Members().Keep(env, key, cls, args.valueClasses(), t);
+  return t;
+}
+
+Target ResolveStaticField(JNIEnv* env, jclass cls, const std::string& name, const std::string& type) {
+  std::string key = FieldKey(name, type);
+  if (std::optional<Target> kept = Members().Find(env, key, cls, {})) return *kept;
+  Target t = SearchStaticField(env, cls, name, type);
+  Members().Keep(env, key, cls, {}, t);
+  return t;
+}
+
+size_t ReflectiveSearches() { return gReflectiveSearches.load(); }
+
+void ForgetResolvedMembers() { Members().Clear(); }
 
 jvalue Invoke(JNIEnv* env, jobject target, jclass cls, bool isStatic, jmethodID m, Kind kind, const jvalue* a) {
   jvalue v{};

@@ -9,8 +9,9 @@
 // null, or std::optional of them), and AndroidJavaObject.
 // A method whose exact signature does not exist (an object result, a parameter declared as a
 // supertype, a null object argument) is found among the class's public methods by name and by
-// arguments assignable to its parameters. Every Java failure becomes AndroidJavaException and the
-// pending exception is cleared; every reference made on the way is released on every path.
+// arguments assignable to its parameters; what a lookup finds is kept for the next call of the same
+// shape. Every Java failure becomes AndroidJavaException and the pending exception is cleared;
+// every reference made on the way is released on every path.
 #pragma once
 
 #include <optional>
@@ -44,6 +45,9 @@ class Args {
   // Parameter descriptors, in order; "" where only the value can tell (a null object).
   const std::vector<std::string>& descriptors() const { return descs_; }
   const std::vector<jvalue>& values() const { return values_; }
+  // The class of each object argument's value, in order; null for primitives, text and nulls.
+  // A search by assignability tests the value, which may be more than its declared class.
+  const std::vector<jclass>& valueClasses() const { return valueClasses_; }
 
  private:
   void AddPrimitive(const char* sig, jvalue v);
@@ -56,6 +60,7 @@ class Args {
   JNIEnv* env_;
   std::vector<std::string> descs_;
   std::vector<jvalue> values_;
+  std::vector<jclass> valueClasses_;
   std::vector<jobject> locals_;
 };
 
@@ -70,11 +75,18 @@ struct Target {
 };
 
 // Finds a method ("<init>" for a constructor) by name and arguments; `result` is the result
-// descriptor the caller asks for, or "" for any object result.
+// descriptor the caller asks for, or "" for any object result. What is found is kept for later
+// calls of the same class, name, argument classes and result, so that only the first of them
+// searches.
 Target ResolveMethod(JNIEnv* env, jclass cls, bool isStatic, const std::string& name, const Args& args,
                      const std::string& result);
-// Finds a static field by name; `type` is its descriptor, or "" for any object type.
+// Finds a static field by name; `type` is its descriptor, or "" for any object type. Kept as
+// methods are.
 Target ResolveStaticField(JNIEnv* env, jclass cls, const std::string& name, const std::string& type);
+// How many lookups have searched a class's members by reflection since the process started.
+size_t ReflectiveSearches();
+// Forgets every kept method and field, so that the next lookups search again.
+void ForgetResolvedMembers();
 // Calls and checks; an object result is a local reference.
 jvalue Invoke(JNIEnv* env, jobject target, jclass cls, bool isStatic, jmethodID m, Kind kind, const jvalue* args);
 jvalue ReadStatic(JNIEnv* env, jclass cls, jfieldID f, Kind kind);

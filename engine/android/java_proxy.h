@@ -1,7 +1,9 @@
 // Interface proxies: a Java object implementing a named interface whose method calls reach a C++
 // handler by method name, on whichever Java thread calls them (java.lang.reflect.Proxy with our own
 // InvocationHandler, whose native entry is registered with RegisterNatives). Object's own methods
-// (equals, hashCode, toString) are answered on the Java side by identity.
+// (equals, hashCode, toString) are answered on the Java side by identity. The native side of a proxy
+// lives until its C++ owner releases it, or, for a one-shot runnable, until it runs or Java has
+// collected it.
 #pragma once
 
 #include <functional>
@@ -23,8 +25,9 @@ class AndroidJavaProxy {
 
   // Throws AndroidJavaException when there is no VM or the interface cannot be found.
   AndroidJavaProxy(const std::string& interfaceName, Handler handler);
-  // After this the Java proxy answers calls with IllegalStateException. Waits for calls running on
-  // other threads to return (a handler may destroy its own proxy).
+  // After this the Java proxy ignores its calls: each answers the default value of its result type
+  // (null, 0, false), as a listener without a delegate. Waits for calls running on other threads
+  // to return (a handler may destroy its own proxy).
   ~AndroidJavaProxy();
   AndroidJavaProxy(const AndroidJavaProxy&) = delete;
   AndroidJavaProxy& operator=(const AndroidJavaProxy&) = delete;
@@ -33,8 +36,9 @@ class AndroidJavaProxy {
   const AndroidJavaObject& javaObject() const { return object_; }
   const std::string& interfaceName() const { return interface_; }
 
-  // A java.lang.Runnable whose run() calls `fn` once, on the thread that runs it; released after
-  // that run.
+  // A java.lang.Runnable whose run() calls `fn` once, on the thread that runs it; `fn` and what it
+  // captured are released after that run, or, when Java drops the runnable unrun, on a Java thread
+  // once the collector has found the runnable unreachable. Later runs do nothing.
   static AndroidJavaObject Runnable(std::function<void()> fn);
   // Posts `fn` to the activity's UI thread through its "runOnUiThread"; returns at once.
   static void RunOnUiThread(const AndroidJavaObject& activity, std::function<void()> fn);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -80,8 +79,9 @@ class Component : public Object {
   virtual bool IsDriven() const { return true; }
 
  private:
-  friend class World;
   friend class GameObject;
+  friend class Lifecycle;    // drives the hooks and the lifecycle flags
+  friend class FramePhases;  // keeps the lists of driven components
   using Cloner = std::unique_ptr<Component> (*)(const Component&);
 
   // Which frame calls the component's type overrides; only those are called each frame.
@@ -102,24 +102,9 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool destroying_ = false;
-  int slotUpdate_ = -1;  // index in the world's lists of driven components
+  bool onDestroyRan_ = false;
+  int slotUpdate_ = -1;  // index in the lists of driven components (FramePhases)
   int slotLate_ = -1;
-};
-
-// Registry of component types by name, so scripts and templates can add components by name.
-class ComponentTypes {
- public:
-  using Factory = std::function<Component*(GameObject*)>;
-  using Test = std::function<bool(const Component*)>;
-  template <class T>
-  static void Register(const std::string& name);
-  static bool Has(const std::string& name);
-  static Component* Add(GameObject* go, const std::string& name);
-  static bool Is(const Component* c, const std::string& name);
-  static std::string NameOf(const Component* c);
-
- private:
-  static void RegisterImpl(const std::string& name, const std::type_info& type, Factory f, Test t);
 };
 
 }  // namespace engine

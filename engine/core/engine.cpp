@@ -8,9 +8,11 @@
 
 #include "engine/core/application.h"
 #include "engine/core/console.h"
+#include "engine/core/guarded_call.h"
 #include "engine/core/input.h"
 #include "engine/core/prefs.h"
-#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/resources.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 
@@ -35,13 +37,7 @@ void DrainPosts() {
     std::lock_guard lock(L().mu);
     work.swap(L().posts);
   }
-  for (auto& fn : work) {
-    try {
-      fn();
-    } catch (const std::exception& e) {
-      Debug::LogError(std::string("Exception in main-thread work: ") + e.what());
-    }
-  }
+  for (auto& fn : work) GuardedCall("main-thread work", fn);
 }
 
 void RunServices() {
@@ -51,35 +47,43 @@ void RunServices() {
     auto it = L().services.find(id);
     if (it == L().services.end()) continue;
     auto fn = it->second;  // a service may remove itself
-    try {
-      fn();
-    } catch (const std::exception& e) {
-      Debug::LogError(std::string("Exception in a frame service: ") + e.what());
-    }
+    GuardedCall("a frame service", fn);
   }
 }
+
+// Marks the frame as running for as long as it runs, however it is left.
+class FrameScope {
+ public:
+  explicit FrameScope(World& w) : w_(w) { w_.set_inFrame(true); }
+  ~FrameScope() { w_.set_inFrame(false); }
+  FrameScope(const FrameScope&) = delete;
+  FrameScope& operator=(const FrameScope&) = delete;
+
+ private:
+  World& w_;
+};
+
 }  // namespace
 
 void Engine::Step(float dt) {
   World& w = World::Get();
   if (Time::manualClock()) Time::AdvanceManual(dt);
-  w.inFrame = true;
-  Time::BeginFrame(dt);
-  Input::BeginFrame();
-  DrainPosts();
-  RunServices();
-  w.RunStarts();
-  w.RunUpdates();
-  w.RunRoutines();
-  w.RunLateUpdates();
-  w.RunDeferredDestroys();
-  w.inFrame = false;
-  if (w.pendingScene) {
-    std::string name = *w.pendingScene;
-    w.pendingScene.reset();
-    w.LoadSceneNow(name);
+  {
+    FrameScope frame(w);
+    Time::BeginFrame(dt);
+    Input::BeginFrame();
+    DrainPosts();
+    RunServices();
+    w.frames().RunStarts();
+    w.frames().RunUpdates();
+    w.routines().Run();
+    w.frames().RunLateUpdates();
+    w.lifecycle().RunDeferredDestroys();
   }
-  w.Compact();
+  // A scene asked for inside the frame is built between frames; a builder that fails is logged
+  // and leaves no half-built object behind.
+  SceneManager::LoadPending();
+  w.frames().Compact();
 }
 
 void Engine::Run(int maxFrames) {
@@ -109,11 +113,11 @@ void Engine::Run(int maxFrames) {
 }
 
 void Engine::SetPaused(bool paused) {
-  World::Get().NotifyPause(paused);
+  World::Get().lifecycle().NotifyPause(paused);
 }
 
 void Engine::NotifyQuit() {
-  World::Get().NotifyQuit();
+  World::Get().lifecycle().NotifyQuit();
 }
 
 Engine::ServiceId Engine::AddFrameService(std::function<void()> fn) {
@@ -142,11 +146,13 @@ void Engine::SendMessage(const std::string& objectName, const std::string& metho
   });
 }
 
-bool Engine::inFrame() { return World::Get().inFrame; }
+bool Engine::inFrame() { return World::Get().inFrame(); }
 bool Engine::isMainThread() { return std::this_thread::get_id() == L().mainThread; }
 
 void Engine::ResetForTests() {
   World::Get().Clear();
+  SceneManager::Reset();
+  Resources::Reset();
   {
     std::lock_guard lock(L().mu);
     L().posts.clear();
@@ -156,64 +162,6 @@ void Engine::ResetForTests() {
   Input::Reset();
   Application::Reset();
   PlayerPrefs::Reload();
-}
-
-// ---------------------------------------------------------------- scenes and templates
-
-void SceneManager::RegisterScene(const std::string& name, Builder build) { World::Get().scenes[name] = std::move(build); }
-
-void SceneManager::LoadScene(const std::string& name) {
-  World& w = World::Get();
-  if (!w.scenes.count(name)) throw std::runtime_error("Scene '" + name + "' is not registered");
-  if (w.inFrame) {
-    w.pendingScene = name;
-  } else {
-    w.LoadSceneNow(name);
-  }
-}
-
-std::string SceneManager::activeSceneName() { return World::Get().activeScene; }
-
-std::vector<GameObject*> SceneManager::GetRootGameObjects() {
-  std::vector<GameObject*> out;
-  for (Transform* t : World::Get().roots()) out.push_back(t->gameObject());
-  return out;
-}
-
-void Resources::Register(const std::string& path, Builder build) {
-  World& w = World::Get();
-  w.templates[path] = std::move(build);
-  w.templateCache.erase(path);
-}
-
-bool Resources::Has(const std::string& path) { return World::Get().templates.count(path) > 0; }
-
-GameObject* Resources::Load(const std::string& path) {
-  World& w = World::Get();
-  auto cached = w.templateCache.find(path);
-  if (cached != w.templateCache.end() && cached->second) return cached->second.get();
-  auto it = w.templates.find(path);
-  if (it == w.templates.end()) return nullptr;
-  w.BeginConstruction();
-  GameObject* root = nullptr;
-  try {
-    root = it->second();
-    if (root) w.MarkAsset(root);
-  } catch (...) {
-    w.EndConstruction();
-    throw;
-  }
-  w.EndConstruction();
-  if (root) w.templateCache[path] = Ref<GameObject>(root);
-  return root;
-}
-
-void Resources::RegisterText(const std::string& path, std::string text) { World::Get().texts[path] = std::move(text); }
-
-const std::string* Resources::LoadText(const std::string& path) {
-  auto& t = World::Get().texts;
-  auto it = t.find(path);
-  return it == t.end() ? nullptr : &it->second;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/component_types.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -22,7 +23,8 @@ class GameObject : public Object {
   static GameObject* CreateWith(const std::string& name, Transform* parent = nullptr);
 
   // An active object by name anywhere in the loaded scenes, or by slash path from a scene root
-  // ("Launcher/UI_LOGO"); null when none.
+  // ("Launcher/UI_LOGO"), where of several children of one name the active one is taken; null
+  // when none.
   static GameObject* Find(const std::string& nameOrPath);
 
   const std::string& name() const { return name_; }
@@ -35,6 +37,7 @@ class GameObject : public Object {
   // A template or other asset object: outside every scene, never driven.
   bool isAsset() const { return asset_; }
 
+  // The new component; null when it destroyed itself or its object in its Awake or OnEnable.
   template <class T, class... Args>
   T* AddComponent(Args&&... args);
   // By registered type name; null (and an error line) when the name is unknown.
@@ -53,19 +56,29 @@ class GameObject : public Object {
   T* GetComponentInParent() const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-  // Calls the method of that name on every component of this object; false when none has it.
+  // Calls the method of that name on every component of this object; false when none has it. An
+  // inactive object takes no messages (a warning says so), as one queued by name cannot find it.
   bool SendMessage(const std::string& method, const std::string& arg = {});
 
  private:
-  friend class World;
-  friend class Transform;
+  friend class Lifecycle;    // drives the lifecycle of the object's components
+  friend class Hierarchy;    // moves template roots out of the scenes
+  friend class SceneManager;  // keeps marked roots across loads
+  friend void DontDestroyOnLoad(Object* obj);
+  friend GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays);
   explicit GameObject(std::string name);
+  // Every object is made here, with its transform of the kind it keeps for life.
+  static GameObject* CreateWithTransform(const std::string& name, Transform* parent, std::unique_ptr<Transform> t,
+                                         Component::Cloner cloner);
   Component* Attach(std::unique_ptr<Component> c, Component::Cloner cloner, uint8_t phases);
   template <class T>
   static uint8_t PhasesOf();
-  void ReplaceTransformWith(std::unique_ptr<Transform> t, Component::Cloner cloner);
   template <class T>
   static Component::Cloner ClonerFor();
+  // Copies `src` and its subtree under `parent` (instantiate.cpp).
+  static GameObject* CloneTree(const GameObject* src, Transform* parent, CloneMap& map, std::vector<Component*>& cloned,
+                               bool isRoot);
+  static void NotifyCloned(const std::vector<Component*>& cloned, const CloneMap& map);
 
   std::string name_;
   bool activeSelf_ = true;
@@ -125,8 +138,7 @@ T* GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
   auto c = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
   T* raw = c.get();
-  Attach(std::move(c), ClonerFor<T>(), PhasesOf<T>());
-  return raw;
+  return Attach(std::move(c), ClonerFor<T>(), PhasesOf<T>()) ? raw : nullptr;
 }
 
 template <class T>
@@ -181,9 +193,7 @@ T* Component::GetComponent() const {
 template <class TTransform>
 GameObject* GameObject::CreateWith(const std::string& name, Transform* parent) {
   static_assert(std::is_base_of_v<Transform, TTransform>);
-  GameObject* go = Create(name, parent);
-  go->ReplaceTransformWith(std::unique_ptr<Transform>(new TTransform()), ClonerFor<TTransform>());
-  return go;
+  return CreateWithTransform(name, parent, std::unique_ptr<Transform>(new TTransform()), ClonerFor<TTransform>());
 }
 
 template <class T>

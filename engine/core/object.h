@@ -11,9 +11,24 @@
 namespace engine {
 
 namespace detail {
-// Shared between an object and every handle to it; `alive` drops to false when the object is gone.
+// Shared between an object and every handle to it.
 struct Life {
-  bool alive = true;
+  bool alive = true;   // false from the moment the object's destruction begins
+  bool freed = false;  // the object's memory has been given back
+};
+
+// Internal: a pointer the engine keeps across a call into a component, which may destroy anything.
+// Unlike Ref it still reads the object while its destruction runs, and none once it is freed.
+template <class T>
+class Held {
+ public:
+  explicit Held(T* p) : life_(p->life()), ptr_(p) {}
+  T* get() const { return life_->freed ? nullptr : ptr_; }
+  explicit operator bool() const { return !life_->freed; }
+
+ private:
+  std::shared_ptr<Life> life_;
+  T* ptr_;
 };
 }  // namespace detail
 
@@ -23,7 +38,8 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   int GetInstanceID() const { return id_; }
-  // False once the object has been destroyed (also while its destruction runs its last calls).
+  // False once the object has been destroyed, and already while its destruction runs its last
+  // calls (OnDisable, OnDestroy).
   bool alive() const { return life_->alive; }
   const std::shared_ptr<detail::Life>& life() const { return life_; }
 
@@ -39,7 +55,7 @@ class Object {
   Object(const Object&);
 
  private:
-  friend class World;
+  friend class Lifecycle;  // marks the object dead when its destruction begins
   std::shared_ptr<detail::Life> life_;
   int id_;
 };

@@ -1,7 +1,9 @@
 #include "engine/core/prefs.h"
 
 #include <filesystem>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -16,10 +18,19 @@ namespace {
 struct State {
   bool loaded = false;
   std::map<std::string, int> values;
+  // Entries of the file that are no integer in range (a larger number, a text): never read as an
+  // integer, never truncated to one, and written back as they were.
+  std::map<std::string, nlohmann::json> others;
 };
 State& S() {
   static State s;
   return s;
+}
+
+bool FitsInt(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+  const int64_t n = v.get<int64_t>();
+  return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
 }
 
 void EnsureLoaded() {
@@ -27,6 +38,7 @@ void EnsureLoaded() {
   if (s.loaded) return;
   s.loaded = true;
   s.values.clear();
+  s.others.clear();
   std::string path = PlayerPrefs::FilePath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return;
@@ -39,7 +51,12 @@ void EnsureLoaded() {
     return;
   }
   for (auto& [k, v] : j.items()) {
-    if (v.is_number_integer()) s.values[k] = v.get<int>();
+    if (v.is_number_integer() && FitsInt(v)) {
+      s.values[k] = v.get<int>();
+    } else {
+      s.others[k] = v;
+      Debug::LogWarning("The preference " + k + " in " + path + " is not an integer in range; it reads as missing");
+    }
   }
 }
 }  // namespace
@@ -60,21 +77,25 @@ int PlayerPrefs::GetInt(const std::string& key, int fallback) {
 void PlayerPrefs::SetInt(const std::string& key, int value) {
   EnsureLoaded();
   S().values[key] = value;
+  S().others.erase(key);
 }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
   EnsureLoaded();
   S().values.erase(key);
+  S().others.erase(key);
 }
 
 void PlayerPrefs::DeleteAll() {
   EnsureLoaded();
   S().values.clear();
+  S().others.clear();
 }
 
 void PlayerPrefs::Save() {
   EnsureLoaded();
   nlohmann::json j = nlohmann::json::object();
+  for (auto& [k, v] : S().others) j[k] = v;
   for (auto& [k, v] : S().values) j[k] = v;
   std::string path = FilePath();
   std::error_code ec;
@@ -96,6 +117,7 @@ void PlayerPrefs::Save() {
 void PlayerPrefs::Reload() {
   S().loaded = false;
   S().values.clear();
+  S().others.clear();
 }
 
 }  // namespace engine

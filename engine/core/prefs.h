@@ -1,4 +1,6 @@
-// Preference store of integers by key, kept in "prefs.json" under the persistent data path.
+// Preference store of integers by key, kept in "prefs.json" under the persistent data path. An entry
+// of the file that is no integer in range reads as missing (with a warning at load) and is written
+// back unchanged until it is set or deleted.
 #pragma once
 
 #include <string>

@@ -4,38 +4,38 @@
 
 namespace engine {
 
-std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
+Routine::promise_type::Wait Routine::promise_type::await_transform(WaitForSeconds w) {
   const float deadline = Time::time() + w.seconds;
   ready = [deadline] { return Time::time() >= deadline; };
-  return {};
+  return Wait{this};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
+Routine::promise_type::Wait Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
   const double deadline = Time::realtimeSinceStartupAsDouble() + w.seconds;
   ready = [deadline] { return Time::realtimeSinceStartupAsDouble() >= deadline; };
-  return {};
+  return Wait{this};
 }
 
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+Routine::promise_type::Wait Routine::promise_type::await_transform(NextFrame) {
   ready = nullptr;
-  return {};
+  return Wait{this};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+Routine::promise_type::Wait Routine::promise_type::await_transform(WaitUntil w) {
   ready = std::move(w.condition);
-  return {};
+  return Wait{this};
 }
 
-std::suspend_always Routine::promise_type::await_transform(std::shared_ptr<AsyncOperation> op) {
+Routine::promise_type::Wait Routine::promise_type::await_transform(std::shared_ptr<AsyncOperation> op) {
   if (op) ready = [op] { return op->isDone(); };
   else ready = nullptr;
-  return {};
+  return Wait{this};
 }
 
-std::suspend_always Routine::promise_type::await_transform(Routine c) {
+Routine::promise_type::Wait Routine::promise_type::await_transform(Routine c) {
   child = c.release();
   ready = nullptr;
-  return {};
+  return Wait{this};
 }
 
 }  // namespace engine

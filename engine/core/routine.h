@@ -39,8 +39,19 @@ class Routine {
  public:
   struct promise_type {
     std::function<bool()> ready;  // what the routine waits for; empty = run now
-    std::exception_ptr error;
+    std::exception_ptr error;     // what ended the routine, when it failed
+    std::exception_ptr raised;    // thrown at the wait it resumes from: a failed wait or child
     std::coroutine_handle<promise_type> child;  // a routine this one waits for, not yet started
+
+    // Every wait suspends; on resumption it throws what the scheduler raised there.
+    struct Wait {
+      promise_type* promise;
+      bool await_ready() const noexcept { return false; }
+      void await_suspend(std::coroutine_handle<>) const noexcept {}
+      void await_resume() const {
+        if (promise->raised) std::rethrow_exception(std::exchange(promise->raised, nullptr));
+      }
+    };
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -48,13 +59,15 @@ class Routine {
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
 
-    std::suspend_always await_transform(WaitForSeconds w);
-    std::suspend_always await_transform(WaitForSecondsRealtime w);
-    std::suspend_always await_transform(NextFrame);
-    std::suspend_always await_transform(WaitUntil w);
-    std::suspend_always await_transform(std::shared_ptr<AsyncOperation> op);
-    // Waiting for another routine runs it on the same host until it ends.
-    std::suspend_always await_transform(Routine child);
+    Wait await_transform(WaitForSeconds w);
+    Wait await_transform(WaitForSecondsRealtime w);
+    Wait await_transform(NextFrame);
+    // A condition that throws ends the wait: the exception is thrown at the co_await.
+    Wait await_transform(WaitUntil w);
+    Wait await_transform(std::shared_ptr<AsyncOperation> op);
+    // Waiting for another routine runs it on the same host until it ends; the waiting routine
+    // resumes in the same frame, and the child's exception, if it failed, is thrown at the co_await.
+    Wait await_transform(Routine child);
   };
 
   Routine() = default;

@@ -1,7 +1,9 @@
+#include "engine/core/transform.h"
+
 #include <algorithm>
 
+#include "engine/core/console.h"
 #include "engine/core/game_object.h"
-#include "engine/core/transform.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -52,12 +54,17 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   GameObject* go = gameObject();
   World& w = World::Get();
   if (parent && parent->gameObject()->isAsset() != go->isAsset()) return;
+  // A subtree being destroyed is fixed until it is gone: nothing leaves it or joins it.
+  if (Lifecycle::Destroying(go) || (parent && Lifecycle::Destroying(parent->gameObject()))) {
+    Debug::LogError("Cannot move " + go->name() + " while it or its new parent is being destroyed");
+    return;
+  }
   bool wasActive = go->activeInHierarchy();
   Vector3 wp = position();
   Quaternion wr = rotation();
   Vector3 ws = lossyScale();
-  w.Detach(this);
-  w.Adopt(this, parent);
+  w.hierarchy().Detach(this);
+  w.hierarchy().Adopt(this, parent);
   if (worldPositionStays) {
     set_position(wp);
     set_rotation(wr);
@@ -67,7 +74,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   OnParentChanged();
   if (parent) parent->OnChildrenChanged();
-  w.ActiveChanged(go, wasActive);
+  w.lifecycle().ActiveChanged(go, wasActive);
 }
 
 Transform* Transform::root() const {
@@ -106,28 +113,15 @@ bool Transform::IsChildOf(const Transform* other) const {
   return false;
 }
 
-std::vector<Transform*>& Transform::SiblingList() const {
-  return parent_ ? parent_->children_ : World::Get().roots();
-}
-
-int Transform::GetSiblingIndex() const {
-  auto& list = SiblingList();
-  auto it = std::find(list.begin(), list.end(), this);
-  return it == list.end() ? 0 : static_cast<int>(it - list.begin());
-}
+int Transform::GetSiblingIndex() const { return World::Get().hierarchy().SiblingIndex(this); }
 
 void Transform::SetSiblingIndex(int index) {
   if (gameObject()->isAsset() && !parent_) return;
-  auto& list = SiblingList();
-  auto it = std::find(list.begin(), list.end(), this);
-  if (it == list.end()) return;
-  list.erase(it);
-  index = std::clamp(index, 0, static_cast<int>(list.size()));
-  list.insert(list.begin() + index, this);
+  if (!World::Get().hierarchy().MoveToIndex(this, index)) return;
   if (parent_) parent_->OnChildrenChanged();
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingList().size())); }
+void Transform::SetAsLastSibling() { SetSiblingIndex(World::Get().hierarchy().SiblingCount(this)); }
 
 void Transform::DetachChildren() {
   auto kids = children_;

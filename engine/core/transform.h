@@ -63,9 +63,8 @@ class Transform : public Component {
   virtual void OnChildrenChanged() {}
 
  private:
-  friend class World;
   friend class GameObject;
-  std::vector<Transform*>& SiblingList() const;
+  friend class Hierarchy;  // keeps the parent and child links
 
   Vector3 localPosition_{};
   Quaternion localRotation_{};

@@ -1,107 +1,52 @@
-// Internal: the one world that owns every scene and asset object and drives the lifecycle.
+// Internal: the one world that holds every scene and asset object, made of the parts that each do
+// one job:
+//   ObjectRegistry    owns the objects and frees what is destroyed
+//   Hierarchy         scene roots and parent-child links
+//   Lifecycle         Awake, OnEnable, OnDisable, OnDestroy; activation and destruction
+//   Construction      objects built together wake together
+//   FramePhases       Start, Update and LateUpdate
+//   RoutineScheduler  waiting routines
+// Scenes (SceneManager) and templates (Resources) keep their own data in their facades.
 #pragma once
 
-#include <coroutine>
-#include <functional>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <string>
-#include <unordered_map>
-#include <vector>
-
-#include "engine/core/game_object.h"
-#include "engine/core/routine.h"
+#include "engine/core/construction.h"
+#include "engine/core/frame_phases.h"
+#include "engine/core/hierarchy.h"
+#include "engine/core/lifecycle.h"
+#include "engine/core/object_registry.h"
+#include "engine/core/routine_scheduler.h"
 
 namespace engine {
 
 class World {
  public:
   static World& Get();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
 
-  // Objects
-  GameObject* NewObject(const std::string& name, Transform* parent);
-  void DestroyNow(Object* obj);
-  void DestroyLater(Object* obj);
-  void RunDeferredDestroys();
-  std::vector<Transform*>& roots() { return roots_; }
-  void Adopt(Transform* child, Transform* parent, int index = -1);  // hierarchy bookkeeping only
-  void Detach(Transform* t);
+  ObjectRegistry& objects() { return objects_; }
+  Hierarchy& hierarchy() { return hierarchy_; }
+  Lifecycle& lifecycle() { return lifecycle_; }
+  Construction& construction() { return construction_; }
+  FramePhases& frames() { return frames_; }
+  RoutineScheduler& routines() { return routines_; }
 
-  // Lifecycle
-  void OnAttached(Component* c);
-  void SetComponentEnabled(Component* c, bool enabled);
-  void ActiveChanged(GameObject* go, bool wasActive);
-  void PropagateActive(GameObject* go, bool nowActive);
-  bool constructing() const { return constructionDepth_ > 0; }
-  void BeginConstruction() { ++constructionDepth_; }
-  void EndConstruction();
-  void MarkAsset(GameObject* root);
+  bool inFrame() const { return inFrame_; }
+  void set_inFrame(bool inFrame) { inFrame_ = inFrame; }
 
-  // Frame phases
-  void RunStarts();
-  void RunUpdates();
-  void RunLateUpdates();
-  void RunPhase(std::vector<Component*>& list, void (Component::*call)(), const char* what);
-  void RunRoutines();
-  void Broadcast(const std::function<void(Component*)>& fn);
-  void NotifyPause(bool paused) { Broadcast([paused](Component* c) { c->OnApplicationPause(paused); }); }
-  void NotifyQuit() { Broadcast([](Component* c) { c->OnApplicationQuit(); }); }
-  void Compact();
-  void Unslot(Component* c);
-
-  // Routines
-  RoutineId StartRoutine(Component* host, Routine r);
-  void StopRoutine(Component* host, RoutineId id);
-  void StopRoutines(Component* host);
-
+  // Destroys every object (kept and asset objects too) and forgets every routine and queued call.
   void Clear();
 
-  static Component* CloneComponent(const Component& c, GameObject* dst);
-  static void CopyTransformKind(const Transform& src, GameObject* dst);
-  static void NotifyCloned(Component* c, const CloneMap& map);
-  static void KeepOnLoad(GameObject* go);
-
-  // Scenes and templates
-  std::map<std::string, std::function<void()>> scenes;
-  std::string activeScene;
-  std::optional<std::string> pendingScene;
-  void LoadSceneNow(const std::string& name);
-  std::map<std::string, std::function<GameObject*()>> templates;
-  std::map<std::string, Ref<GameObject>> templateCache;
-  std::map<std::string, std::string> texts;
-
-  bool inFrame = false;
-
  private:
-  using Handle = std::coroutine_handle<Routine::promise_type>;
-  struct RoutineEntry {
-    RoutineId id;
-    Ref<Component> host;
-    Handle h;
-    RoutineId waitingOn = 0;
-    int suspendedFrame = 0;
-    bool running = false;
-    bool finished = false;
-  };
-  void Resume(RoutineEntry* e);
-  void ResumeChain(RoutineEntry* e);
-  RoutineEntry* FindRoutine(RoutineId id);
-  void Invoke(Component* c, const char* what, const std::function<void()>& fn);
-  void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
+  World();
 
-  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
-  std::vector<Transform*> roots_;
-  std::vector<Component*> updaters_;      // components whose type overrides Update
-  std::vector<Component*> lateUpdaters_;  // ... and LateUpdate
-  bool needCompact_ = false;
-  std::vector<Ref<Component>> pendingStart_;
-  std::vector<Ref<Object>> pendingDestroy_;
-  int constructionDepth_ = 0;
-  std::vector<Ref<GameObject>> constructed_;
-  std::vector<std::unique_ptr<RoutineEntry>> routines_;
-  RoutineId nextRoutine_ = 1;
+  ObjectRegistry objects_;
+  Hierarchy hierarchy_;
+  FramePhases frames_;
+  RoutineScheduler routines_;
+  Lifecycle lifecycle_;
+  Construction construction_;
+  bool inFrame_ = false;
 };
 
 }  // namespace engine

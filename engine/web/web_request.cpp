@@ -7,8 +7,16 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +24,9 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/core/console.h"
 #include "engine/core/engine.h"
+#include "engine/core/guarded_call.h"
 #include "engine/core/settings.h"
 
 namespace engine {
@@ -37,9 +47,10 @@ bool CertificateHandler::ValidateCertificate(const std::vector<uint8_t>& /*certi
 // The pieces of a request that libcurl's C callbacks reach.
 struct WebRequestAccess {
   static void SetVerdict(CertificateHandler& h, bool ok) { h.ordinaryVerdict_ = ok; }
-  static std::string& Body(WebRequest& r) { return r.body_; }
+  static size_t OnBody(WebRequest& r, const char* data, size_t n);
   static void OnHeaderLine(WebRequest& r, std::string line);
   static void Finish(WebRequest& r, int code) { r.Finish(code); }
+  static void ReadFileChunk(WebRequest& r) { r.ReadFileChunk(); }
   static void Cancel(WebRequest& r);
   static bool OwnerGone(const WebRequest& r) { return r.hasOwner_ && !(r.owner_ && r.owner_->alive); }
   static std::string& TlsHost(WebRequest& r) { return r.tlsHost_; }
@@ -54,6 +65,8 @@ struct Pump {
   CURLM* multi = nullptr;
   Engine::ServiceId service = 0;
   std::unordered_map<CURL*, WebRequest*> active;
+  // file:// requests being read, in the order they were sent.
+  std::vector<WebRequest*> files;
   // Requests sent with a completion callback hold themselves here until they complete.
   std::unordered_map<WebRequest*, std::shared_ptr<WebRequest>> kept;
 };
@@ -63,6 +76,8 @@ Pump& P() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     auto* p = new Pump;
     p->multi = curl_multi_init();
+    // Ended transfers leave their connections for reuse; beyond this many the oldest is closed.
+    curl_multi_setopt(p->multi, CURLMOPT_MAXCONNECTS, WebRequest::kMaxConnections);
     return p;
   }();
   return *pump;
@@ -78,6 +93,7 @@ void EnsureService() {
   if (p.service) {
     std::vector<std::weak_ptr<WebRequest>> old;
     for (auto& [easy, req] : p.active) old.push_back(req->weak_from_this());
+    for (WebRequest* req : p.files) old.push_back(req->weak_from_this());
     for (auto& w : old)
       if (auto r = w.lock()) WebRequestAccess::Cancel(*r);
     p.kept.clear();
@@ -93,6 +109,17 @@ void Tick() {
     if (WebRequestAccess::OwnerGone(*req)) orphans.push_back(req->weak_from_this());
   for (auto& w : orphans)
     if (auto r = w.lock()) WebRequestAccess::Cancel(*r);
+
+  // Each file request reads one chunk per frame. A completion callback may end or destroy any
+  // other request, or destroy its owner, so each is looked at again right before its turn.
+  std::vector<std::weak_ptr<WebRequest>> files;
+  for (WebRequest* req : p.files) files.push_back(req->weak_from_this());
+  for (auto& w : files) {
+    auto r = w.lock();
+    if (!r || r->isDone()) continue;
+    if (WebRequestAccess::OwnerGone(*r)) WebRequestAccess::Cancel(*r);
+    else WebRequestAccess::ReadFileChunk(*r);
+  }
 
   if (p.active.empty()) return;
   // Frames come far more often than network events: look at the sockets once (without waiting)
@@ -118,17 +145,16 @@ void Tick() {
     auto it = p.active.find(m->easy_handle);
     if (it != p.active.end()) finished.emplace_back(it->second->weak_from_this(), m->data.result);
   }
-  for (auto& [w, code] : finished)
-    if (auto r = w.lock(); r && !r->isDone()) WebRequestAccess::Finish(*r, code);
+  for (auto& [w, code] : finished) {
+    auto r = w.lock();
+    if (!r || r->isDone()) continue;
+    if (WebRequestAccess::OwnerGone(*r)) WebRequestAccess::Cancel(*r);
+    else WebRequestAccess::Finish(*r, code);
+  }
 }
 
 size_t OnBody(char* data, size_t size, size_t n, void* user) {
-  try {
-    WebRequestAccess::Body(*static_cast<WebRequest*>(user)).append(data, size * n);
-    return size * n;
-  } catch (...) {
-    return 0;  // the transfer ends with a write error
-  }
+  return WebRequestAccess::OnBody(*static_cast<WebRequest*>(user), data, size * n);
 }
 
 size_t OnHeader(char* data, size_t size, size_t n, void* user) {
@@ -275,6 +301,60 @@ const std::string* TrustBundleWith(const std::string& extraFile) {
   return &cache.pem;
 }
 
+
+// A positive whole number from the settings, or `fallback` when the key is absent. A value that is
+// not one is reported and the fallback used: a typing slip must not lift a bound.
+int64_t PositiveSetting(const char* key, int64_t fallback) {
+  auto v = Settings::Find(key);
+  if (!v || v->empty()) return fallback;
+  int64_t n = 0;
+  auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+  if (ec == std::errc() && end == v->data() + v->size() && n > 0) return n;
+  Debug::LogWarning(std::string("The setting \"") + key + "\" is not a positive whole number (" + *v + "); using " +
+                    std::to_string(fallback));
+  return fallback;
+}
+
+std::string TooLarge(size_t bound) { return "Reply too large: more than " + std::to_string(bound) + " bytes"; }
+
+int64_t SteadyNowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The scheme of a URL in lower case ("" when it does not parse).
+std::string SchemeOf(const std::string& url) {
+  std::string scheme;
+  CURLU* u = curl_url();
+  char* part = nullptr;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_SCHEME, &part, 0) == CURLUE_OK && part) {
+    scheme = Lower(part);
+    curl_free(part);
+  }
+  curl_url_cleanup(u);
+  return scheme;
+}
+
+// The local path a file:// URL names ("" when it names none on this machine).
+std::string FilePathOf(const std::string& url) {
+  std::string path;
+  CURLU* u = curl_url();
+  char* host = nullptr;
+  char* part = nullptr;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    const bool local = curl_url_get(u, CURLUPART_HOST, &host, 0) != CURLUE_OK || !host || !*host ||
+                       Lower(host) == "localhost";
+    if (local && curl_url_get(u, CURLUPART_PATH, &part, CURLU_URLDECODE) == CURLUE_OK && part) path = part;
+  }
+  curl_free(host);
+  curl_free(part);
+  curl_url_cleanup(u);
+  // A decoded NUL would cut the path short at the system call: such a URL names no file.
+  if (path.find('\0') != std::string::npos) path.clear();
+  return path;
+}
+
 }  // namespace
 
 void WebRequestAccess::OnHeaderLine(WebRequest& r, std::string line) {
@@ -340,6 +420,7 @@ std::string WebRequest::GetResponseHeader(const std::string& name) const {
 
 float WebRequest::progress() const {
   if (done_) return 1.0f;
+  if (isFile_) return fileSize_ > 0 ? std::min(0.99f, static_cast<float>(body_.size()) / static_cast<float>(fileSize_)) : 0.0f;
   if (!easy_) return 0.0f;
   curl_off_t got = 0, total = -1;
   curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_SIZE_DOWNLOAD_T, &got);
@@ -363,9 +444,38 @@ void WebRequest::Send(Completed completed) {
 void WebRequest::Start() {
   if (sent_) throw std::logic_error("A request can be sent only once: " + url_);
   sent_ = true;
+  if (done_) {  // aborted before it was sent: nothing goes out
+    Complete();
+    return;
+  }
   EnsureService();
   extraCaFile_ = ExtraCaFile();
+  replyBound_ = static_cast<size_t>(maxReplyBytes_ > 0 ? maxReplyBytes_
+                                                       : PositiveSetting("http_max_reply_bytes", int64_t{64} << 20));
+  const int64_t seconds = timeout_ > 0 ? timeout_ : PositiveSetting("http_default_timeout", 60);
+  deadlineMs_ = SteadyNowMs() + std::min<int64_t>(seconds, int64_t{1} << 31) * 1000;
+  hopMethod_ = method_;
 
+  const std::string target = ResolveUrl(url_);
+  if (SchemeOf(target) == "file") {
+    // Read by the frame service: the first chunk opens the file.
+    isFile_ = true;
+    filePath_ = FilePathOf(target);
+    P().files.push_back(this);
+    return;
+  }
+  Open(target);
+}
+
+// Sets up and starts the transfer of one hop.
+void WebRequest::Open(const std::string& hopUrl) {
+  hopUrl_ = hopUrl;
+  const int64_t leftMs = deadlineMs_ - SteadyNowMs();
+  if (leftMs <= 0) {
+    Fail(WebResult::ConnectionError, "Request timeout", "");
+    Complete();
+    return;
+  }
   CURL* e = curl_easy_init();
   if (!e) {
     Fail(WebResult::ConnectionError, "Cannot create the request", "curl_easy_init failed");
@@ -373,20 +483,19 @@ void WebRequest::Start() {
     return;
   }
   easy_ = e;
-  const std::string target = ResolveUrl(url_);
-  curl_easy_setopt(e, CURLOPT_URL, target.c_str());
+  curlError_[0] = 0;
+  curl_easy_setopt(e, CURLOPT_URL, hopUrl_.c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, curlError_);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 32L);
+  // file:// is read by the frame service, and redirects are followed here, hop by hop.
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // replies may come compressed; decoded here
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
-  if (timeout_ > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(timeout_));
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min<int64_t>(leftMs, LONG_MAX)));
 
   // TLS: the peer and its host name are always verified.
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -402,12 +511,14 @@ void WebRequest::Start() {
     }
   }
   if (certificateHandler_) {
-    // The handler sees every certificate: no resumed session or reused connection skips it.
+    // The handler sees every certificate: no resumed session or reused connection skips it. Its
+    // connection is closed afterwards, since no later request with a handler may reuse it.
     curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
   }
 
-  if (method_ == "POST") {
+  if (hopMethod_ == "POST") {
     curl_easy_setopt(e, CURLOPT_POST, 1L);
     curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody_.size()));
     curl_easy_setopt(e, CURLOPT_POSTFIELDS, requestBody_.data());
@@ -443,6 +554,11 @@ void WebRequest::ReleaseTransfer() {
     curl_slist_free_all(static_cast<curl_slist*>(headerList_));
     headerList_ = nullptr;
   }
+  if (isFile_) {
+    std::erase(P().files, this);
+    if (fileFd_ >= 0) close(fileFd_);
+    fileFd_ = -1;
+  }
 }
 
 void WebRequest::Fail(WebResult kind, std::string error, std::string detail) {
@@ -452,11 +568,26 @@ void WebRequest::Fail(WebResult kind, std::string error, std::string detail) {
   errorDetail_ = std::move(detail);
 }
 
+size_t WebRequestAccess::OnBody(WebRequest& r, const char* data, size_t n) {
+  // The bound holds for the decoded bytes: a small compressed reply may unpack to any size.
+  if (n > r.replyBound_ - r.body_.size()) {
+    r.replyTooLarge_ = true;
+    return 0;  // the transfer ends with a write error
+  }
+  try {
+    r.body_.append(data, n);
+    return n;
+  } catch (...) {
+    return 0;
+  }
+}
+
 void WebRequest::Finish(int curlCode) {
   const auto code = static_cast<CURLcode>(curlCode);
   long status = 0;
   curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_RESPONSE_CODE, &status);
   responseCode_ = status;
+  if (code == CURLE_OK && FollowRedirect(status)) return;
   std::string detail;
   if (code != CURLE_OK) detail = curlError_[0] ? curlError_ : curl_easy_strerror(code);
   ReleaseTransfer();
@@ -489,6 +620,11 @@ void WebRequest::Finish(int curlCode) {
       Fail(WebResult::ConnectionError, "Unable to complete SSL connection", detail);
       break;
     case CURLE_WRITE_ERROR:
+      if (replyTooLarge_) {
+        Fail(WebResult::DataProcessingError, TooLarge(replyBound_), detail);
+        break;
+      }
+      [[fallthrough]];
     case CURLE_BAD_CONTENT_ENCODING:
     case CURLE_OUT_OF_MEMORY:
     case CURLE_FILESIZE_EXCEEDED:
@@ -501,10 +637,108 @@ void WebRequest::Finish(int curlCode) {
   Complete();
 }
 
+// When the finished hop is a redirect, starts the next hop, or ends the request when the redirect
+// may not be followed. Returns false when the hop is no redirect (the reply is the request's).
+bool WebRequest::FollowRedirect(long status) {
+  if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return false;
+  char* location = nullptr;
+  curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_REDIRECT_URL, &location);
+  if (!location || !*location) return false;
+  const std::string next = location;  // owned by the handle released below
+  const std::string from = SchemeOf(hopUrl_);
+  const std::string to = SchemeOf(next);
+  ReleaseTransfer();
+
+  if (to != "http" && to != "https") {
+    Fail(WebResult::ProtocolError, "Redirect refused: the target is not an http or https URL", next);
+  } else if (from == "https" && to == "http") {
+    Fail(WebResult::ProtocolError, "Redirect refused: it leaves https for plain http", next);
+  } else if (redirects_ >= WebRequest::kMaxRedirects) {
+    Fail(WebResult::ProtocolError, "Too many redirects (more than " + std::to_string(kMaxRedirects) + ")", next);
+  }
+  if (done_) {
+    Complete();
+    return true;
+  }
+  ++redirects_;
+  // As browsers do: 303 asks for a GET, and a POST answered by 301 or 302 goes on as a GET too;
+  // 307 and 308 repeat the request as it was.
+  if (status == 303 || ((status == 301 || status == 302) && hopMethod_ == "POST")) hopMethod_ = "GET";
+  body_.clear();
+  statusLine_.clear();
+  responseHeaders_.clear();
+  responseCode_ = 0;
+  Open(next);
+  return true;
+}
+
+bool WebRequest::OpenFile() {
+  if (filePath_.empty()) {
+    Fail(WebResult::ConnectionError, "Cannot read file: the URL names no local file", url_);
+    return false;
+  }
+  fileFd_ = open(filePath_.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  std::string why;
+  if (fileFd_ < 0 || fstat(fileFd_, &st) != 0) why = std::strerror(errno);
+  else if (S_ISDIR(st.st_mode)) why = "it is a directory";
+  else if (!S_ISREG(st.st_mode)) why = "it is not a regular file";
+  if (!why.empty()) {
+    Fail(WebResult::ConnectionError, "Cannot read file " + filePath_ + ": " + why, why);
+    return false;
+  }
+  fileSize_ = st.st_size;
+  if (static_cast<uint64_t>(fileSize_) > replyBound_) {
+    Fail(WebResult::DataProcessingError, TooLarge(replyBound_), filePath_);
+    return false;
+  }
+  body_.reserve(static_cast<size_t>(fileSize_));
+  return true;
+}
+
+// Reads the next chunk of a file:// request; the last one completes it.
+void WebRequest::ReadFileChunk() {
+  if (fileFd_ < 0 && !OpenFile()) {
+    ReleaseTransfer();
+    Complete();
+    return;
+  }
+  char buf[64 * 1024];
+  size_t budget = kFileChunkBytes;
+  bool atEnd = false;
+  while (budget > 0 && !done_) {
+    const ssize_t got = read(fileFd_, buf, std::min(budget, sizeof buf));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const std::string why = std::strerror(errno);
+      Fail(WebResult::ConnectionError, "Cannot read file " + filePath_ + ": " + why, why);
+    } else if (got == 0) {
+      atEnd = true;
+      break;
+    } else if (static_cast<size_t>(got) > replyBound_ - body_.size()) {  // the file grew past the bound
+      Fail(WebResult::DataProcessingError, TooLarge(replyBound_), filePath_);
+    } else {
+      body_.append(buf, static_cast<size_t>(got));
+      budget -= static_cast<size_t>(got);
+    }
+  }
+  if (!done_ && !atEnd) return;
+  if (!done_) {
+    done_ = true;
+    result_ = WebResult::Success;
+  }
+  ReleaseTransfer();
+  Complete();
+}
+
 void WebRequest::Complete() {
   auto self = shared_from_this();
   P().kept.erase(this);
-  if (auto cb = std::exchange(completed_, nullptr)) cb(self);
+  auto cb = std::exchange(completed_, nullptr);
+  // An earlier callback of this frame may have destroyed the owner.
+  if (!cb || WebRequestAccess::OwnerGone(*this)) return;
+  const std::string where = url_.substr(0, url_.find_first_of("?#"));  // a query may carry tokens
+  GuardedCall("completion callback of " + method_ + " " + where, [&] { cb(self); });
 }
 
 void WebRequest::Abort() {
@@ -515,10 +749,10 @@ void WebRequest::Abort() {
   if (wasSent) Complete();
 }
 
-int WebRequest::InFlightCount() { return static_cast<int>(P().active.size()); }
+int WebRequest::InFlightCount() { return static_cast<int>(P().active.size() + P().files.size()); }
 
 void WebRequest::WaitForActivity(int maxMs) {
-  if (maxMs <= 0) return;
+  if (maxMs <= 0 || !P().files.empty()) return;  // files are read on the next frame anyway
   curl_multi_poll(P().multi, nullptr, 0, maxMs, nullptr);
 }
 

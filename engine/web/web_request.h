@@ -14,8 +14,20 @@
 // TLS always verifies the peer and its host name against the system's trust store and, when the
 // setting "extra_ca_file" names a PEM file, that file's certificates too (relative paths are taken
 // from the settings file's folder). A certificate handler can only reject on top of that.
+//
+// Bounds that hold for every request:
+// - A reply delivers at most "http_max_reply_bytes" bytes after decoding (64 MiB unless set; a
+//   request may set its own bound); a larger one ends as a data-processing error.
+// - A request that sets no time-out gets "http_default_timeout" seconds (60 unless set). The
+//   time-out covers the whole request, redirects included.
+// - Redirects (301, 302, 303, 307, 308) are followed at most kMaxRedirects times, each hop on a
+//   transfer of its own (so a certificate handler sees the certificate of every https hop), only
+//   to http or https, and never from https back to http.
+// - No more than kMaxConnections idle connections stay open once their transfers have ended.
+// - file:// URLs name regular files; they are read in chunks of kFileChunkBytes, one per frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -32,9 +44,12 @@ namespace engine {
 enum class WebResult {
   InProgress = 0,
   Success = 1,
-  ConnectionError = 2,      // no answer: refused, unresolved, TLS failure, time-out, aborted
-  ProtocolError = 3,        // the server answered with an HTTP error status (400 and above)
-  DataProcessingError = 4,  // the reply arrived but could not be received or decoded
+  ConnectionError = 2,      // no answer: refused, unresolved, TLS failure, time-out, aborted,
+                            // unreadable file
+  ProtocolError = 3,        // the server answered with an HTTP error status (400 and above) or
+                            // with a redirect that is not followed
+  DataProcessingError = 4,  // the reply arrived but could not be received or decoded, or it
+                            // passed the reply bound
 };
 
 const char* ToString(WebResult r);
@@ -68,28 +83,41 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   // A POST whose body is sent unchanged.
   static std::shared_ptr<WebRequest> Post(std::string url, std::string body);
 
+  // Redirects followed at most; idle connections kept open at most; bytes of a file:// URL read
+  // per frame.
+  static constexpr int kMaxRedirects = 10;
+  static constexpr long kMaxConnections = 32;
+  static constexpr size_t kFileChunkBytes = size_t{4} << 20;
+
   ~WebRequest() override;
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
 
   // ---- before sending
   void SetRequestHeader(const std::string& name, const std::string& value);
-  // Whole seconds for the whole transfer; 0 (or less) means no time-out.
+  // Whole seconds for the whole transfer; 0 (or less) means the setting "http_default_timeout"
+  // (60 s unless set): no request waits for ever.
   void set_timeout(int seconds) { timeout_ = seconds; }
   int timeout() const { return timeout_; }
+  // The most bytes the reply may deliver after decoding; 0 (or less) means the setting
+  // "http_max_reply_bytes" (64 MiB unless set).
+  void set_maxReplyBytes(int64_t bytes) { maxReplyBytes_ = bytes; }
+  int64_t maxReplyBytes() const { return maxReplyBytes_; }
   void set_certificateHandler(std::shared_ptr<CertificateHandler> handler) { certificateHandler_ = std::move(handler); }
   const std::shared_ptr<CertificateHandler>& certificateHandler() const { return certificateHandler_; }
-  // A scene object or component whose destruction cancels the request (its callback is then not
-  // called).
+  // A scene object or component whose destruction cancels the request: its callback is then not
+  // called, even when an earlier callback of the same frame destroyed it.
   void set_owner(const Object* owner);
 
   // Starts the transfer; the caller keeps the request alive (dropping the last reference cancels
   // it). Returns the request itself, so a routine can co_await it.
   std::shared_ptr<WebRequest> Send();
   // Starts the transfer and keeps the request alive until it completes; `completed` then runs on
-  // the main thread.
+  // the main thread. What it throws is logged and stops there.
   void Send(Completed completed);
-  // Ends a transfer in flight as a connection error "Request aborted"; its callback runs.
+  // Ends a transfer in flight as a connection error "Request aborted"; its callback runs. Before
+  // Send it marks the request so: it never goes out, and Send completes it at once (its callback
+  // runs inside Send).
   void Abort();
 
   // ---- state and reply
@@ -121,7 +149,11 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   friend struct WebRequestAccess;
   WebRequest(std::string method, std::string url, std::string body);
   void Start();
+  void Open(const std::string& hopUrl);
   void Finish(int curlCode);
+  bool FollowRedirect(long status);
+  void ReadFileChunk();
+  bool OpenFile();
   void Fail(WebResult kind, std::string error, std::string detail);
   void Complete();
   void ReleaseTransfer();
@@ -131,6 +163,7 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   std::string requestBody_;
   std::vector<std::pair<std::string, std::string>> requestHeaders_;
   int timeout_ = 0;
+  int64_t maxReplyBytes_ = 0;
   std::shared_ptr<CertificateHandler> certificateHandler_;
   std::shared_ptr<detail::Life> owner_;
   bool hasOwner_ = false;
@@ -149,6 +182,16 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   std::string body_;
   std::string tlsHost_;        // host of the connection being set up, for the certificate check
   std::string extraCaFile_;    // extra trust anchors (PEM) for this request, "" when none
+  size_t replyBound_ = 0;      // the bound in force once sent
+  bool replyTooLarge_ = false;
+  std::string hopUrl_;         // the URL of the transfer now running (differs after a redirect)
+  std::string hopMethod_;      // its method (a redirect may turn a POST into a GET)
+  int redirects_ = 0;
+  int64_t deadlineMs_ = 0;     // steady-clock milliseconds by which the whole request ends
+  bool isFile_ = false;        // a file:// URL, read by the frame service rather than libcurl
+  int fileFd_ = -1;            // its open file, -1 until opened
+  std::string filePath_;
+  int64_t fileSize_ = 0;
   char curlError_[256] = {};
 };
 

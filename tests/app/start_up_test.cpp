@@ -103,6 +103,20 @@ TEST_F(StartUp, SoundSettingsRunToTheEndAndPrintTheConfiguration) {
   EXPECT_NE(run.out.find("APP_SERVER_URL: ws://127.0.0.1:8444/ai_server_test/ws/connect\n"), std::string::npos) << run.out;
 }
 
+TEST_F(StartUp, OptionalSettingsLeftEmptyOrOutTakeTheirDefaults) {
+  const std::vector<std::string> variants = {
+      WithLine("tcp_max_packet", "tcp_max_packet ="),
+      WithLine("websocket_idle_timeout", "websocket_idle_timeout = 2.5"),
+      WithLine("hotfix_public_key", std::nullopt),
+      WithLine("http_default_timeout", std::nullopt),
+  };
+  for (const auto& text : variants) {
+    ProgramRun run = Run({}, WriteSettings(text).string());
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+  }
+}
+
 struct SettingsCase {
   const char* name;
   std::string text;
@@ -140,6 +154,10 @@ TEST_F(StartUp, BadSettingsFileStopsTheStartNamingFileAndKey) {
       {"analytics key case", WithLine("analytics_app_key", "analytics_app_key = 0123456789ABCDEF01234567"), {"'analytics_app_key'"}},
       {"tcp_max_packet text", WithLine("tcp_max_packet", "tcp_max_packet = lots"), {"'tcp_max_packet'"}},
       {"tcp_max_packet below header", WithLine("tcp_max_packet", "tcp_max_packet = 4"), {"'tcp_max_packet'"}},
+      {"http_max_reply_bytes negative", WithLine("http_max_reply_bytes", "http_max_reply_bytes = -1"), {"'http_max_reply_bytes'"}},
+      {"http_default_timeout zero", WithLine("http_default_timeout", "http_default_timeout = 0"), {"'http_default_timeout'"}},
+      {"websocket_idle_timeout text", WithLine("websocket_idle_timeout", "websocket_idle_timeout = soon"), {"'websocket_idle_timeout'"}},
+      {"websocket_idle_timeout over a day", WithLine("websocket_idle_timeout", "websocket_idle_timeout = 86401"), {"'websocket_idle_timeout'"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/android/android.h"
@@ -122,6 +124,114 @@ TEST(AndroidInterop, ObjectsByNameWithObjectResults) {
   EXPECT_EQ(copy.Call<AndroidJavaObject>("get", 0).StringValue(), "one");
 }
 
+TEST(AndroidInterop, MembersFoundByNameAreSearchedForOnce) {
+  using engine::jni_detail::ReflectiveSearches;
+  AndroidJavaObject list = AndroidJavaObject::New("java.util.ArrayList");
+  list.Call<bool>("add", AndroidJavaObject::NewString("first").As("java.lang.Object"));
+  AndroidJavaClass booleans("java.lang.Boolean");
+  struct Lookup {
+    const char* what;
+    std::function<void()> call;
+  };
+  const Lookup lookups[] = {
+      {"an object result", [&] { EXPECT_EQ(list.Call<AndroidJavaObject>("get", 0).StringValue(), "first"); }},
+      {"a static object result", [] {
+         EXPECT_EQ(AndroidJavaClass("java.lang.Integer").CallStatic<AndroidJavaObject>("valueOf", 7).Call<int32_t>("intValue"), 7);
+       }},
+      {"a parameter declared as a supertype", [] {
+         EXPECT_EQ(AndroidJavaClass("java.lang.String").CallStatic<std::string>("join", "-", std::vector<std::string>{"a", "b"}), "a-b");
+       }},
+      {"a static object field", [&] { EXPECT_TRUE(booleans.GetStatic<AndroidJavaObject>("TRUE").Call<bool>("booleanValue")); }},
+  };
+  for (const Lookup& l : lookups) {
+    l.call();  // may search, the first time
+    size_t searched = ReflectiveSearches();
+    for (int i = 0; i < 3; ++i) l.call();
+    EXPECT_EQ(ReflectiveSearches(), searched) << l.what;
+  }
+}
+
+TEST(AndroidInterop, AKeptMemberServesOnlyTheClassesItWasFoundFor) {
+  // The same name and argument types on unrelated classes: each class gets its own method.
+  const char* lists[] = {"java.util.ArrayList", "java.util.LinkedList", "java.util.concurrent.CopyOnWriteArrayList",
+                         "java.util.ArrayList"};
+  for (const char* name : lists) {
+    AndroidJavaObject list = AndroidJavaObject::New(name);
+    list.Call<bool>("add", AndroidJavaObject::NewString(name).As("java.lang.Object"));
+    EXPECT_EQ(list.Call<AndroidJavaObject>("get", 0).StringValue(), name);
+    EXPECT_EQ(list.Call<AndroidJavaObject>("getClass").Call<std::string>("getName"), name);
+  }
+  // An argument passed as Object is matched by what it is: only a Runnable value fits
+  // Executors.callable(Runnable), whatever was found before.
+  AndroidJavaClass executors("java.util.concurrent.Executors");
+  std::atomic<int> ran{0};
+  AndroidJavaProxy task("java.lang.Runnable", [&](const std::string&, const std::vector<AndroidJavaObject>&) {
+    ++ran;
+    return AndroidJavaObject();
+  });
+  AndroidJavaObject asObject = task.javaObject().As("java.lang.Object");
+  AndroidJavaObject text = AndroidJavaObject::NewString("not a task").As("java.lang.Object");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(executors.CallStatic<AndroidJavaObject>("callable", asObject).Call<AndroidJavaObject>("call").IsNull());
+    EXPECT_NE(FailureText([&] { executors.CallStatic<AndroidJavaObject>("callable", text); }).find("NoSuchMethodError"),
+              std::string::npos);
+  }
+  EXPECT_EQ(ran, 2);
+}
+
+TEST(AndroidInterop, ANullArgumentPicksAnOverloadItsDeclaredClassFits) {
+  // StringBuilder.append has overloads for String, Object, CharSequence, StringBuffer, char[]: a
+  // null passed as a String may take only those a String may take, and the method kept for it
+  // then serves the non-null Strings of later calls of the same shape.
+  const std::optional<std::string> none;
+  AndroidJavaObject sb = AndroidJavaObject::New("java.lang.StringBuilder");
+  sb.Call<AndroidJavaObject>("append", none);
+  sb.Call<AndroidJavaObject>("append", "text");
+  sb.Call<AndroidJavaObject>("append", AndroidJavaObject().As("java.lang.CharSequence"));
+  sb.Call<AndroidJavaObject>("append", AndroidJavaObject::NewString("more").As("java.lang.CharSequence"));
+  EXPECT_EQ(sb.Call<std::string>("toString"), "nulltextnullmore");
+  // A null of a class no parameter takes finds no method: Integer.parseInt takes a String (or a
+  // CharSequence and more), never a Thread.
+  EXPECT_NE(FailureText([] {
+              AndroidJavaClass("java.lang.Integer").CallStatic<int32_t>("parseInt", AndroidJavaObject().As("java.lang.Thread"));
+            }).find("NoSuchMethodError"),
+            std::string::npos);
+}
+
+TEST(AndroidInterop, NamesWithANulInThemNameNothing) {
+  // JNI reads names as C strings; what comes before the NUL must not be taken for the name.
+  AndroidJavaClass integer("java.lang.Integer");
+  const std::pair<std::function<void()>, const char*> lookups[] = {
+      {[&] { integer.CallStatic<int32_t>(std::string("parseInt\0x", 10), "5"); }, "NoSuchMethodError"},
+      {[&] { AndroidJavaObject::NewString("a").Call<int32_t>(std::string("length\0x", 8)); }, "NoSuchMethodError"},
+      {[&] { integer.GetStatic<int32_t>(std::string("MAX_VALUE\0x", 11)); }, "NoSuchField"},
+      {[] { AndroidJavaClass(std::string("java.lang.Integer\0x", 19)); }, "ClassNotFoundException"},
+  };
+  for (auto& [lookup, expected] : lookups) {
+    std::string text = FailureText(lookup);
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+  }
+}
+
+TEST(AndroidInterop, ManyThreadsLookUpAndCallAtOnce) {
+  AndroidJavaObject list = AndroidJavaObject::New("java.util.ArrayList");
+  for (int i = 0; i < 8; ++i) list.Call<bool>("add", AndroidJavaObject::NewString(std::to_string(i)).As("java.lang.Object"));
+  std::atomic<int> right{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        // Now and then everything kept is forgotten while the others look up.
+        if (t == 0 && i % 50 == 0) engine::jni_detail::ForgetResolvedMembers();
+        int k = (i + t) % 8;
+        if (list.Call<AndroidJavaObject>("get", k).StringValue() == std::to_string(k)) ++right;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(right, 800);
+}
+
 TEST(AndroidInterop, JavaFailuresBecomeCppExceptionsAndAreCleared) {
   AndroidJavaClass integer("java.lang.Integer");
   try {
@@ -221,19 +331,68 @@ TEST(AndroidInterop, HandlerFailuresGoBackToTheJavaCaller) {
                               });
   EXPECT_EQ(FailureText([&] { rethrowing.javaObject().Call<AndroidJavaObject>("call"); }),
             "java.lang.NumberFormatException: For input string: \"not a number\"");
+  // Something that is not an exception at all still reaches Java as a Java exception.
+  AndroidJavaProxy oddlyFailing("java.util.concurrent.Callable",
+                                [](const std::string&, const std::vector<AndroidJavaObject>&) -> AndroidJavaObject {
+                                  throw 42;
+                                });
+  EXPECT_EQ(FailureText([&] { oddlyFailing.javaObject().Call<AndroidJavaObject>("call"); }),
+            "java.lang.RuntimeException: unknown exception");
 }
 
-TEST(AndroidInterop, AReleasedProxyRefusesLaterCalls) {
+TEST(AndroidInterop, HandlerFailureTextsReachJavaWhole) {
+  struct Case {
+    std::string thrown;
+    std::string seen;  // the Java exception's text, back in UTF-8
+  };
+  const Case cases[] = {
+      {"bad \xFF byte", "bad \xEF\xBF\xBD byte"},
+      {"\xE6\x97\xA0 \xF0\x9F\x98\x80", "\xE6\x97\xA0 \xF0\x9F\x98\x80"},
+  };
+  for (const Case& c : cases) {
+    AndroidJavaProxy failing("java.util.concurrent.Callable",
+                             [&](const std::string&, const std::vector<AndroidJavaObject>&) -> AndroidJavaObject {
+                               throw std::runtime_error(c.thrown);
+                             });
+    try {
+      failing.javaObject().Call<AndroidJavaObject>("call");
+      ADD_FAILURE() << "no exception";
+    } catch (const AndroidJavaException& e) {
+      ASSERT_NE(e.throwable(), nullptr);
+      AndroidJavaObject t = AndroidJavaObject::Borrow(AndroidJNI::Env(), e.throwable());
+      EXPECT_EQ(t.ClassName(), "java.lang.RuntimeException");
+      EXPECT_EQ(t.Call<std::string>("getMessage"), c.seen);
+    }
+  }
+}
+
+TEST(AndroidInterop, AReleasedProxyIgnoresLaterCallsFromJavaThreads) {
   size_t before = AndroidJavaProxy::LiveCount();
-  AndroidJavaObject kept;
+  AndroidJavaObject callable, sum;
+  std::atomic<int> calls{0};
   {
     CallableProbe probe;
-    kept = probe.proxy.javaObject();
-    EXPECT_EQ(AndroidJavaProxy::LiveCount(), before + 1);
+    AndroidJavaProxy adder("java.util.function.IntBinaryOperator",
+                           [&](const std::string&, const std::vector<AndroidJavaObject>&) {
+                             ++calls;
+                             return AndroidJavaClass("java.lang.Integer").CallStatic<AndroidJavaObject>("valueOf", 5);
+                           });
+    callable = probe.proxy.javaObject();
+    sum = adder.javaObject();
+    EXPECT_EQ(AndroidJavaProxy::LiveCount(), before + 2);
   }
   EXPECT_EQ(AndroidJavaProxy::LiveCount(), before);
-  EXPECT_NE(FailureText([&] { kept.Call<AndroidJavaObject>("call"); }).find("java.lang.IllegalStateException"),
-            std::string::npos);
+  // Java still holds both proxies and calls them on its own threads: each call is ignored and
+  // answers the default value of its result type (null, 0), as a proxy with nothing behind it.
+  AndroidJavaObject executor =
+      AndroidJavaClass("java.util.concurrent.Executors").CallStatic<AndroidJavaObject>("newSingleThreadExecutor");
+  AndroidJavaObject future = executor.Call<AndroidJavaObject>("submit", callable.As("java.util.concurrent.Callable"));
+  EXPECT_EQ(FailureText([&] { EXPECT_TRUE(future.Call<AndroidJavaObject>("get").IsNull()); }), "(no failure)");
+  executor.Call<void>("shutdown");
+  AndroidJavaObject stream =
+      AndroidJavaClass("java.util.stream.IntStream").CallStatic<AndroidJavaObject>("of", std::vector<int32_t>{1, 2, 3});
+  EXPECT_EQ(FailureText([&] { EXPECT_EQ(stream.Call<int32_t>("reduce", 10, sum), 0); }), "(no failure)");
+  EXPECT_EQ(calls, 0);
 }
 
 TEST(AndroidInterop, ReleasingAProxyWaitsForItsRunningCall) {
@@ -288,6 +447,60 @@ TEST(AndroidInterop, RunnablesRunOnceOnTheThreadThatRunsThem) {
   ASSERT_EQ(f.wait_for(std::chrono::seconds(0)), std::future_status::ready);
   EXPECT_NE(f.get(), std::this_thread::get_id());
   // One-shot: released after its run.
+  EXPECT_EQ(AndroidJavaProxy::LiveCount(), before);
+}
+
+
+// State captured by a runnable, counted while it lives.
+struct Captured {
+  static inline std::atomic<int> live{0};
+  Captured() { ++live; }
+  Captured(const Captured&) { ++live; }
+  ~Captured() { --live; }
+};
+
+// Runs the Java collector until `released` holds, a bounded number of times: a proxy that Java
+// dropped is released on a Java thread of its own once a collection has found it unreachable.
+bool CollectUntil(const std::function<bool()>& released) {
+  AndroidJavaClass system("java.lang.System");
+  for (int i = 0; i < 200 && !released(); ++i) {
+    system.CallStatic<void>("gc");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return released();
+}
+
+TEST(AndroidInterop, RunnablesThatJavaDropsUnrunAreReleasedWithWhatTheyCaptured) {
+  size_t before = AndroidJavaProxy::LiveCount();
+  std::atomic<int> ran{0};
+  AndroidJavaObject held = AndroidJavaObject::New("java.util.ArrayList");
+  // A Java object captured by every runnable: Java can collect it only once each runnable's
+  // native side has released its global reference.
+  AndroidJavaObject payload = AndroidJavaObject::New("java.lang.Object");
+  AndroidJavaObject payloadRef = AndroidJavaObject::New("java.lang.ref.WeakReference", payload.As("java.lang.Object"));
+  constexpr int kDropped = 2000, kHeld = 5;
+  for (int i = 0; i < kDropped + kHeld; ++i) {
+    AndroidJavaObject r = AndroidJavaProxy::Runnable([c = Captured(), payload, &ran] { ++ran; });
+    if (i < kHeld) {
+      EXPECT_TRUE(held.Call<bool>("add", r.As("java.lang.Object")));
+    }
+  }
+  payload = {};
+  EXPECT_EQ(AndroidJavaProxy::LiveCount(), before + kDropped + kHeld);
+  EXPECT_TRUE(CollectUntil([&] { return AndroidJavaProxy::LiveCount() == before + kHeld; }))
+      << AndroidJavaProxy::LiveCount() - before;
+  EXPECT_EQ(Captured::live, kHeld);
+  EXPECT_EQ(ran, 0);
+  EXPECT_FALSE(payloadRef.Call<AndroidJavaObject>("get").IsNull());  // the held runnables keep it
+
+  // The runnables Java still holds survived the collections: each runs once, is released after
+  // its run, and a later collection of its Java object releases nothing twice.
+  for (int i = 0; i < kHeld; ++i) held.Call<AndroidJavaObject>("get", i).As("java.lang.Runnable").Call<void>("run");
+  EXPECT_EQ(ran, kHeld);
+  EXPECT_EQ(AndroidJavaProxy::LiveCount(), before);
+  EXPECT_EQ(Captured::live, 0);
+  held.Call<void>("clear");
+  EXPECT_TRUE(CollectUntil([&] { return payloadRef.Call<AndroidJavaObject>("get").IsNull(); }));
   EXPECT_EQ(AndroidJavaProxy::LiveCount(), before);
 }
 

@@ -333,4 +333,55 @@ TEST_F(PrefsTest, DamagedFileReadsAsEmptyWithOneWarning) {
   EXPECT_EQ(PlayerPrefs::GetInt("privacy"), 1);
 }
 
+TEST_F(PrefsTest, ANumberBeyondTheIntegerRangeIsNeitherTruncatedNorLost) {
+  std::filesystem::create_directories(dir);
+  std::ofstream(PlayerPrefs::FilePath()) << R"({"big": 4294967297, "low": -2147483649, "ok": 2147483647})";
+  Console::Capture cap;
+  EXPECT_EQ(PlayerPrefs::GetInt("big", -1), -1);  // 2^32 + 1 would read as 1
+  EXPECT_EQ(PlayerPrefs::GetInt("low", -1), -1);
+  EXPECT_FALSE(PlayerPrefs::HasKey("big"));
+  EXPECT_EQ(PlayerPrefs::GetInt("ok"), 2147483647);
+  EXPECT_EQ(cap.texts(LogType::Warning).size(), 2u);
+  PlayerPrefs::SetInt("privacy", 1);
+  PlayerPrefs::Save();  // what it could not read goes back as it was
+  std::ifstream in(PlayerPrefs::FilePath());
+  std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(saved.find("\"big\":4294967297"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\"low\":-2147483649"), std::string::npos) << saved;
+}
+
+TEST_F(CoreTest, FindByPathTakesTheActiveChildOfAName) {
+  GameObject* root = GameObject::Create("Launcher");
+  GameObject* hidden = GameObject::Create("UI_LOGO", root->transform());
+  GameObject::Create("Bar", hidden->transform());
+  GameObject* shown = GameObject::Create("UI_LOGO", root->transform());
+  GameObject* bar = GameObject::Create("Bar", shown->transform());
+  hidden->SetActive(false);
+  EXPECT_EQ(GameObject::Find("Launcher/UI_LOGO"), shown);
+  EXPECT_EQ(GameObject::Find("Launcher/UI_LOGO/Bar"), bar);
+  EXPECT_EQ(GameObject::Find("/Launcher/UI_LOGO/Bar"), bar);
+  // Of two roots of one name, likewise.
+  GameObject* other = GameObject::Create("Launcher");
+  root->SetActive(false);
+  EXPECT_EQ(GameObject::Find("Launcher/UI_LOGO"), nullptr);
+  GameObject* logo = GameObject::Create("UI_LOGO", other->transform());
+  EXPECT_EQ(GameObject::Find("Launcher/UI_LOGO"), logo);
+}
+
+TEST_F(CoreTest, InactiveObjectsTakeNoMessagesWhicheverWayTheyAreSent) {
+  GameObject* launcher = GameObject::Create("Launcher");
+  auto* c = launcher->AddComponent<Counter>();
+  launcher->SetActive(false);
+  Console::Capture cap;
+  EXPECT_FALSE(launcher->SendMessage("OnCommonMsg", "direct"));
+  Engine::SendMessage("Launcher", "OnCommonMsg", "queued");
+  Engine::Step(0.02f);
+  EXPECT_EQ(c->label, "");
+  EXPECT_EQ(cap.texts(LogType::Warning), (std::vector<std::string>{"SendMessage: object Launcher is inactive!",
+                                                                    "SendMessage: object Launcher not found!"}));
+  launcher->SetActive(true);
+  EXPECT_TRUE(launcher->SendMessage("OnCommonMsg", "direct"));
+  EXPECT_EQ(c->label, "direct");
+}
+
 }  // namespace

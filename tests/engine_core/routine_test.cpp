@@ -136,4 +136,91 @@ TEST_F(RoutineTest, InactiveHostStartsNothing) {
   EXPECT_EQ(cap.texts(LogType::Error).size(), 1u);
 }
 
+// Each level waits for the next; the innermost ends after one frame.
+Routine Level(int depth, std::vector<std::pair<int, int>>* ends) {
+  if (depth == 0) {
+    co_await NextFrame{};
+  } else {
+    co_await Level(depth - 1, ends);
+  }
+  ends->emplace_back(depth, Time::frameCount());
+}
+
+TEST_F(RoutineTest, AWaitingRoutineResumesInTheFrameItsChildEnds) {
+  std::vector<std::pair<int, int>> ends;
+  host->StartRoutine(Level(3, &ends));
+  Engine::Step(0.1f);
+  const int frame = Time::frameCount();
+  EXPECT_EQ(ends, (std::vector<std::pair<int, int>>{{0, frame}, {1, frame}, {2, frame}, {3, frame}}));
+}
+
+Routine FailsLater(const char* what) {
+  co_await NextFrame{};
+  throw std::runtime_error(what);
+}
+
+Routine CatchesChild(std::string* seen) {
+  try {
+    co_await FailsLater("child failed");
+    *seen = "went on";
+  } catch (const std::exception& e) {
+    *seen = e.what();
+  }
+}
+
+Routine IgnoresChild(bool* wentOn) {
+  co_await FailsLater("child failed");
+  *wentOn = true;
+}
+
+TEST_F(RoutineTest, AChildsFailureReachesTheRoutineWaitingForIt) {
+  std::string seen;
+  bool wentOn = false;
+  Console::Capture cap;
+  host->StartRoutine(CatchesChild(&seen));
+  host->StartRoutine(IgnoresChild(&wentOn));
+  Engine::Step(0.1f);
+  EXPECT_EQ(seen, "child failed");
+  EXPECT_FALSE(wentOn);
+  // One line for the failure that nobody caught, none for the one that was.
+  EXPECT_EQ(cap.texts(LogType::Error), (std::vector<std::string>{"Exception in a routine: child failed"}));
+}
+
+Routine Forever() {
+  for (;;) co_await NextFrame{};
+}
+
+class StartsInLastCalls : public Component {
+ public:
+  std::vector<RoutineId> ids;
+
+ protected:
+  void OnDisable() override { ids.push_back(StartRoutine(Forever())); }
+  void OnDestroy() override { ids.push_back(StartRoutine(Forever())); }
+};
+
+TEST_F(RoutineTest, ARoutineStartedDuringDestructionIsRefusedAsDuringDeactivation) {
+  std::vector<RoutineId> ids;
+  GameObject* go = GameObject::Create("dying");
+  auto* c = go->AddComponent<StartsInLastCalls>();
+  go->SetActive(false);
+  EXPECT_EQ(c->ids, (std::vector<RoutineId>{0}));
+  go->SetActive(true);
+  c->ids.clear();
+  Console::Capture cap;
+  // The component is gone afterwards: look at the ids while its last calls run.
+  struct Watch : Component {
+    StartsInLastCalls* c = nullptr;
+    std::vector<RoutineId>* out = nullptr;
+    void OnDestroy() override { *out = c->ids; }
+  };
+  auto* w = go->AddComponent<Watch>();
+  w->c = c;
+  w->out = &ids;
+  Object::DestroyImmediate(go);
+  EXPECT_EQ(ids, (std::vector<RoutineId>{0, 0}));
+  EXPECT_EQ(cap.texts(LogType::Error),
+            (std::vector<std::string>(2, "Routine couldn't be started because the game object 'dying' is inactive!")));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/core/console.h"
 #include "foundation/data_manager.h"
+#include "foundation/json_text.h"
 #include "foundation/protocol_form.h"
 #include "foundation/sub_manager_core.h"
 
@@ -61,21 +62,21 @@ class DataManagerTest : public ::testing::Test {
 TEST_F(DataManagerTest, ConfigurationTablesByTableAndRowId) {
   EXPECT_THROW(dm().GetForm(1), std::out_of_range);  // before any configuration
   dm().UpdateConfig(R"({"1": {"10": [1, "a", {"k": true}], "-3": []}, "2": {}})", R"({"7": "I"})");
-  const DataManager::Table& t = dm().GetForm(1);
+  const DataManager::Table& t = *dm().GetForm(1);
   ASSERT_EQ(t.size(), 2u);
   ASSERT_EQ(t.at(10).size(), 3u);
   EXPECT_EQ(t.at(10)[0], 1);
   EXPECT_EQ(t.at(10)[1], "a");
   EXPECT_EQ(t.at(10)[2].dump(), R"({"k":true})");
   EXPECT_TRUE(t.at(-3).empty());
-  EXPECT_TRUE(dm().GetForm(2).empty());
+  EXPECT_TRUE(dm().GetForm(2)->empty());
   EXPECT_THROW(dm().GetForm(3), std::out_of_range);
   EXPECT_EQ(ProtocolForm::DicRaw->at(7), "I");
 
   // A second configuration replaces the tables as a whole.
   dm().UpdateConfig(R"({"3": {"1": [0]}})", "{}");
   EXPECT_THROW(dm().GetForm(1), std::out_of_range);
-  EXPECT_EQ(dm().GetForm(3).at(1)[0], 0);
+  EXPECT_EQ(dm().GetForm(3)->at(1)[0], 0);
 }
 
 TEST_F(DataManagerTest, BadJsonFailsAndKeepsWhatWasReplacedBefore) {
@@ -132,6 +133,59 @@ TEST_F(DataManagerTest, LocalisationTablesByName) {
   dm().DelLocalized("en");
   EXPECT_FALSE(dm().HasLocalized("en"));
   EXPECT_EQ(dm().GetLocalized("zh")->at(1), "开始");
+}
+
+TEST_F(DataManagerTest, TwoKeysOfOneTableIdFillOneTable) {
+  dm().UpdateConfig(R"({"7": {"1": [1]}, "+7": {"2": [2], "1": [3]}})", "{}");
+  const DataManager::Table& t = *dm().GetForm(7);
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t.at(1)[0], 3);
+  EXPECT_EQ(t.at(2)[0], 2);
+}
+
+// A caller walking a table may reach code that reloads the configuration or drops the language;
+// the table it holds stays whole until it lets go.
+TEST_F(DataManagerTest, AHeldTableOutlivesAReloadOrRemoval) {
+  std::string config = "{\"1\": {";
+  for (int row = 0; row < 50; ++row) config += (row ? ", \"" : "\"") + std::to_string(row) + "\": [\"old\", " + std::to_string(row) + "]";
+  config += "}}";
+  dm().UpdateConfig(config, "{}");
+
+  std::shared_ptr<const DataManager::Table> held = dm().GetForm(1);
+  int walked = 0, sum = 0;
+  for (const auto& [row, values] : *held) {
+    if (walked++ == 10) dm().UpdateConfig(R"({"1": {"0": ["new", 0]}})", "{}");  // reload midway
+    EXPECT_EQ(values.at(0), "old");
+    sum += values.at(1).get<int>();
+  }
+  EXPECT_EQ(walked, 50);
+  EXPECT_EQ(sum, 49 * 50 / 2);
+  EXPECT_EQ(dm().GetForm(1)->size(), 1u);  // the manager has the new table meanwhile
+
+  dm().UpdateLocalized("en", R"({"1": "Start", "2": "Quit"})");
+  std::shared_ptr<const DataManager::LocalizedTable> en = dm().GetLocalized("en");
+  dm().DelLocalized("en");
+  dm().UpdateLocalized("en", R"({"1": "Begin"})");
+  EXPECT_EQ(en->at(1), "Start");
+  EXPECT_EQ(en->at(2), "Quit");
+  EXPECT_EQ(dm().GetLocalized("en")->at(1), "Begin");
+}
+
+TEST_F(DataManagerTest, DeeplyNestedJsonIsRefusedWithoutHarm) {
+  dm().UpdateConfig(R"({"1": {"1": [1]}})", R"({"5": "B"})");
+  const int deep = 100000;
+  const std::string value = std::string(deep, '[') + std::string(deep, ']');
+  EXPECT_THROW(dm().UpdateConfig(R"({"2": {"1": [)" + value + "]}}", "{}"), JsonTooDeepError);
+  EXPECT_NO_THROW(dm().GetForm(1));  // nothing was replaced
+  EXPECT_THROW(dm().UpdateConfig("{}", R"({"6": )" + value + "}"), JsonTooDeepError);
+  EXPECT_EQ(ProtocolForm::DicRaw->at(5), "B");
+  EXPECT_THROW(dm().UpdateLocalized("en", R"({"1": )" + value + "}"), JsonTooDeepError);
+  EXPECT_FALSE(dm().HasLocalized("en"));
+
+  // Values nested as deep as the reader allows are kept as they are.
+  const std::string nested = std::string(kMaxJsonDepth - 3, '[') + std::string(kMaxJsonDepth - 3, ']');
+  dm().UpdateConfig(R"({"3": {"1": [)" + nested + "]}}", "{}");
+  EXPECT_EQ(dm().GetForm(3)->at(1).at(0).dump(), nested);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
+#include "child_process.h"
 #include "engine/core/console.h"
+#include "foundation/device_id_file.h"
 #include "foundation/md5_utils.h"
 #include "test_support.h"
 
@@ -84,7 +87,8 @@ TEST_F(DeviceIdTest, NoMacMakesAndKeepsAFileId) {
 
 TEST_F(DeviceIdTest, UnreadableFilesAreReplaced) {
   Interfaces({});
-  const std::string bad[] = {std::string(), std::string("\x20" "short", 6), std::string("\xFF\xFF\xFF\xFF\xFF\xFF", 6)};
+  const std::string bad[] = {std::string(), std::string("\x20" "short", 6), std::string("\xFF\xFF\xFF\xFF\xFF\xFF", 6),
+                             std::string("\xFF\xFF\xFF\xFF\x0F", 5)};
   for (const std::string& content : bad) {
     fs::create_directories(IdFile().parent_path());
     {
@@ -113,4 +117,79 @@ TEST_F(DeviceIdTest, StoredEmptyTextGetsAFreshId) {
   std::string id = AppConfig::UUID();
   EXPECT_EQ(id.size(), 32u);
   EXPECT_EQ(cap.texts().size(), 1u);
+}
+
+TEST(DeviceIdFileRecord, ReadsTheFirstRecordAndRefusesDamagedOnes) {
+  using namespace std::string_literals;
+  const std::string kPastEnd = "Unable to read beyond the end of the stream.";
+  const std::string kTooLong = "Too many bytes in what should have been a 7-bit encoded integer.";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string text;   // when it reads
+    std::string error;  // when it fails
+  };
+  const std::string id(32, 'A');
+  const std::string big(200, 'z');
+  const Case cases[] = {
+      {"a fresh id", "\x20" + id, id, ""},
+      {"bytes behind the record are ignored", "\x03" "abcdef"s, "abc", ""},
+      {"an empty text", "\0"s, "", ""},
+      {"two length bytes", "\xC8\x01" + big, big, ""},
+      {"a length written with a needless group", "\x83\x00" "abc"s, "abc", ""},
+      {"nothing at all", "", "", kPastEnd},
+      {"a text cut short", "\x20" "short"s, "", kPastEnd},
+      {"a length that ends with the file", "\x80\x80"s, "", kPastEnd},
+      {"five length bytes claiming 4 GiB", "\xFF\xFF\xFF\xFF\x0F"s, "", kPastEnd},
+      {"a claim of 2 GiB with a few bytes behind it", "\x80\x80\x80\x80\x08" "abcd"s, "", kPastEnd},
+      {"six length bytes", "\xFF\xFF\xFF\xFF\xFF\xFF"s, "", kTooLong},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::istringstream in(c.bytes);
+    if (c.error.empty()) {
+      EXPECT_EQ(DeviceIdFile::ReadRecord(in), c.text);
+      continue;
+    }
+    try {
+      DeviceIdFile::ReadRecord(in);
+      ADD_FAILURE() << "read a damaged record";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(e.what(), c.error);
+    }
+  }
+  // Written records read back.
+  for (const std::string& text : {std::string(), id, big, std::string(20000, 'q')}) {
+    std::stringstream io;
+    DeviceIdFile::WriteRecord(io, text);
+    EXPECT_EQ(DeviceIdFile::ReadRecord(io), text);
+  }
+}
+
+// The record's length cannot make start-up reserve memory that the file does not hold: with the
+// address space limited to a few hundred megabytes, a damaged five-byte file still reads as damaged.
+TEST_F(DeviceIdTest, ADamagedLengthCostsNoMemory) {
+#ifdef QV_TEST_SANITIZED
+  GTEST_SKIP() << "address-space limits do not work under a sanitizer";
+#else
+  Interfaces({});
+  fs::create_directories(IdFile().parent_path());
+  {
+    std::ofstream out(IdFile(), std::ios::binary);
+    out << std::string("\xFF\xFF\xFF\xFF\x0F", 5);
+  }
+  const int rc = RunInChild([&] {
+    if (!LimitAddressSpace(512u << 20)) return 2;
+    engine::Console::Capture cap;
+    const std::string id = AppConfig::UUID();
+    const auto lines = cap.texts();
+    if (lines.size() != 2 || lines[0] != "uUID prefs err: Unable to read beyond the end of the stream.") {
+      for (const std::string& l : lines) std::fprintf(stderr, "%s\n", l.c_str());
+      return 3;
+    }
+    return id.size() == 32 ? 0 : 4;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(ReadAll(IdFile()).substr(0, 1), "\x20");  // the child wrote a fresh id over it
+#endif
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/event_register.h"
+#include "test_support.h"
 
 namespace {
 
@@ -265,6 +266,73 @@ TEST_F(EventRegisterTest, AnEmptyCallbackIsRefused) {
   EXPECT_THROW(EventRegister::AddEventListoner("ev.empty", EventCallback::Keyed(nullptr, "k", nullptr)),
                std::invalid_argument);
   EXPECT_EQ(EventRegister::ListonerCount("ev.empty"), 0u);
+}
+
+// A component that listens and keeps what it heard in its own memory, so that a call after its
+// destruction would read and write freed memory.
+class HearingComponent : public engine::Component {
+ public:
+  std::vector<std::string> heard;
+  void OnEvent(EventData& e) {
+    heard.push_back(e.Name);
+    calls.push_back("component");
+  }
+};
+
+class EventRegisterSceneTest : public FoundationTest {
+ protected:
+  void SetUp() override {
+    FoundationTest::SetUp();
+    calls.clear();
+  }
+  HearingComponent* MakeListener(const std::string& name) {
+    return engine::GameObject::Create(name)->AddComponent<HearingComponent>();
+  }
+};
+
+TEST_F(EventRegisterSceneTest, AListenerWhoseObjectIsDestroyedIsNoLongerCalled) {
+  HearingComponent* gone = MakeListener("gone");
+  HearingComponent* stays = MakeListener("stays");
+  EventRegister::AddEventListoner("ev.scene", EventCallback(gone, &HearingComponent::OnEvent));
+  EventRegister::AddEventListoner(
+      "ev.scene", EventCallback::Keyed(gone, "lambda", [gone](EventData&) { gone->heard.push_back("keyed"); }));
+  EventRegister::AddEventListoner("ev.scene", EventCallback(stays, &HearingComponent::OnEvent));
+  EventRegister::AddEventListoner("ev.scene", Named("plain"));
+  EventRegister::Dispatch("ev.scene");
+  EXPECT_EQ(gone->heard, (std::vector<std::string>{"ev.scene", "keyed"}));
+
+  // Destroyed without removing its handlers.
+  engine::Object::DestroyImmediate(gone->gameObject());
+  calls.clear();
+  EventRegister::Dispatch("ev.scene");
+  EXPECT_EQ(calls, (std::vector<std::string>{"component", "plain"}));
+  EXPECT_EQ(stays->heard, (std::vector<std::string>{"ev.scene", "ev.scene"}));
+
+  // The next change of the list drops the dead callbacks; the live ones are removed as usual.
+  EventRegister::RemoveEventListoner("ev.scene", Named("plain"));
+  EXPECT_EQ(EventRegister::ListonerCount("ev.scene"), 1u);
+  EventRegister::RemoveEventListoner("ev.scene", EventCallback(stays, &HearingComponent::OnEvent));
+  EXPECT_EQ(EventRegister::ListonerCount("ev.scene"), 0u);
+}
+
+TEST_F(EventRegisterSceneTest, AnObjectDestroyedByAnEarlierCallbackIsPassedOverInTheSameDispatch) {
+  const std::size_t names = EventRegister::EventCount();
+  HearingComponent* victim = MakeListener("victim");
+  EventCallback destroyer = EventCallback::Keyed(nullptr, "destroyer", [&](EventData&) {
+    calls.push_back("destroyer");
+    engine::Object::DestroyImmediate(victim->gameObject());
+  });
+  EventRegister::AddEventListoner("ev.scene.kill", destroyer);
+  EventRegister::AddEventListoner("ev.scene.kill", EventCallback(victim, &HearingComponent::OnEvent));
+  EventRegister::AddEventListoner("ev.scene.kill", Named("after"));
+  EventRegister::Dispatch("ev.scene.kill");
+  EXPECT_EQ(calls, (std::vector<std::string>{"destroyer", "after"}));
+
+  // Only dead callbacks left after a removal: the name goes with them.
+  EventRegister::RemoveEventListoner("ev.scene.kill", destroyer);
+  EventRegister::RemoveEventListoner("ev.scene.kill", Named("after"));
+  EXPECT_EQ(EventRegister::ListonerCount("ev.scene.kill"), 0u);
+  EXPECT_EQ(EventRegister::EventCount(), names);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "foundation/file_manager.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "child_process.h"
 
 namespace fs = std::filesystem;
 using Tools::FileManager;
@@ -63,6 +66,161 @@ TEST_F(FileManagerTest, SaveCreatesMissingFoldersAndReplacesTheFile) {
   EXPECT_EQ(Bytes(path), std::string("\0\xFF\n", 3));
 }
 
+// A write that fails half way (here the process's file-size limit, as a full disk would) leaves the
+// old file whole and no temporary file behind.
+TEST_F(FileManagerTest, AFailedSaveKeepsTheOldFile) {
+  const std::string path = P("keep/config.txt");
+  Write(path, "old content");
+  struct Save {
+    const char* what;
+    std::function<void()> save;
+  };
+  const std::string big(64 * 1024, 'n');
+  const Save saves[] = {
+      {"SaveFile", [&] { FileManager::SaveFile(path, big, true); }},
+      {"SaveFileUTF8NoBom", [&] { FileManager::SaveFileUTF8NoBom(path, big); }},
+      {"SaveFileByCode", [&] { FileManager::SaveFileByCode(path, big, TextEncoding::Unicode()); }},
+      {"SaveAllLines", [&] { FileManager::SaveAllLines(path, {big, big}); }},
+      {"SaveBytes", [&] { FileManager::SaveBytes(path, std::vector<uint8_t>(big.begin(), big.end())); }},
+  };
+  for (const Save& s : saves) {
+    SCOPED_TRACE(s.what);
+    const int rc = RunInChild([&] {
+      signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of killing the process
+      const rlimit rl{4096, 4096};
+      if (setrlimit(RLIMIT_FSIZE, &rl) != 0) return 2;
+      try {
+        s.save();
+      } catch (const fs::filesystem_error& e) {
+        return e.code() == std::errc::file_too_large ? 0 : 3;
+      }
+      return 4;  // no error reached the caller
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(Bytes(path), "old content");
+    Strings left;
+    for (const auto& e : fs::directory_iterator(P("keep"))) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, Strings{"config.txt"});
+  }
+}
+
+TEST_F(FileManagerTest, SaveKeepsPermissionsAndLinks) {
+  const std::string path = P("p/mode.txt");
+  Write(path, "x");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  FileManager::SaveFile(path, "y", true);
+  EXPECT_EQ(Bytes(path), "y");
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // Saving through a link replaces what it points to; the link stays a link.
+  Write(P("real/target.txt"), "old");
+  fs::create_symlink(P("real/target.txt"), P("p/link.txt"));
+  FileManager::SaveFile(P("p/link.txt"), "new", true);
+  EXPECT_TRUE(fs::is_symlink(P("p/link.txt")));
+  EXPECT_EQ(Bytes(P("real/target.txt")), "new");
+  // A dangling link gets its target made.
+  fs::create_symlink(P("real/later.txt"), P("p/dangling.txt"));
+  FileManager::SaveFile(P("p/dangling.txt"), "made", true);
+  EXPECT_TRUE(fs::is_symlink(P("p/dangling.txt")));
+  EXPECT_EQ(Bytes(P("real/later.txt")), "made");
+}
+
+// Two processes save the same file over and over while this one reads it: every read sees one
+// writer's content whole, never an empty, cut or mixed file.
+TEST_F(FileManagerTest, ConcurrentSavesLeaveOneWholeFile) {
+  const std::string path = P("shared/state.txt");
+  const std::string a(256 * 1024, 'a'), b(256 * 1024, 'b');
+  FileManager::SaveFile(path, a, true);
+  const auto writer = [&](const std::string& content) {
+    return StartChild([&path, &content] {
+      for (int i = 0; i < 100; ++i) FileManager::SaveFile(path, content, true);
+      return 0;
+    });
+  };
+  const pid_t wa = writer(a), wb = writer(b);
+  ASSERT_GT(wa, 0);
+  ASSERT_GT(wb, 0);
+  int bad = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string seen = FileManager::ReadFileText(path, true);
+    if (seen != a && seen != b) ++bad;
+  }
+  EXPECT_EQ(WaitChild(wa), 0);
+  EXPECT_EQ(WaitChild(wb), 0);
+  EXPECT_EQ(bad, 0);
+  const std::string last = Bytes(path);
+  EXPECT_TRUE(last == a || last == b);
+  EXPECT_EQ(std::distance(fs::directory_iterator(P("shared")), fs::directory_iterator()), 1);
+}
+
+// A NUL ends the name at the system call: "important\0.tmp" would reach "important".
+TEST_F(FileManagerTest, NamesWithANulAreRefused) {
+  const std::string important = P("important");
+  Write(important, "precious");
+  Write(P("dir/inner.txt"), "inner");
+  const std::string nul = important + std::string("\0.tmp", 5);
+  const std::string nulDir = P("dir") + std::string("\0x", 2);
+  std::vector<uint8_t> bytes{1};
+  std::vector<std::string> list{"txt"};
+  struct Op {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Op ops[] = {
+      {"DelFile", [&] { FileManager::DelFile(nul); }},
+      {"DelFolder", [&] { FileManager::DelFolder(nulDir); }},
+      {"DelDir", [&] { FileManager::DelDir(nulDir); }},
+      {"SaveFile", [&] { FileManager::SaveFile(nul, "lost", true); }},
+      {"SaveFileUTF8NoBom", [&] { FileManager::SaveFileUTF8NoBom(nul, "lost"); }},
+      {"SaveFileByCode", [&] { FileManager::SaveFileByCode(nul, "lost", TextEncoding::GBK()); }},
+      {"SaveLine", [&] { FileManager::SaveLine(nul, "lost"); }},
+      {"SaveAllLines", [&] { FileManager::SaveAllLines(nul, {"lost"}); }},
+      {"SaveBytes", [&] { FileManager::SaveBytes(nul, bytes); }},
+      {"CheckFileSavePath", [&] { FileManager::CheckFileSavePath(nulDir + "/f"); }},
+      {"CheckDirection", [&] { FileManager::CheckDirection(nulDir); }},
+      {"ReadFileText", [&] { FileManager::ReadFileText(nul, true); }},
+      {"ReadFileTextByEncode", [&] { FileManager::ReadFileTextByEncode(nul, TextEncoding::GBK()); }},
+      {"ReadAllLines", [&] { FileManager::ReadAllLines(nul); }},
+      {"ReadFileBytes", [&] { FileManager::ReadFileBytes(nul); }},
+      {"GetFileSize", [&] { FileManager::GetFileSize(nul); }},
+      {"GetAllFiles", [&] { FileManager::GetAllFiles(nulDir, ""); }},
+      {"GetAllFilesExcept", [&] { FileManager::GetAllFilesExcept(nulDir, ""); }},
+      {"GetAllFilesIncludeList", [&] { FileManager::GetAllFilesIncludeList(nulDir, list); }},
+      {"GetAllFilesExceptList", [&] { FileManager::GetAllFilesExceptList(nulDir, list); }},
+      {"GetSubFiles", [&] { FileManager::GetSubFiles(nulDir, ""); }},
+      {"GetSubFilesExcept", [&] { FileManager::GetSubFilesExcept(nulDir, ""); }},
+      {"GetSubFilesIncude", [&] { FileManager::GetSubFilesIncude(nulDir, list); }},
+      {"GetSubFolders", [&] { FileManager::GetSubFolders(nulDir); }},
+      {"CopyFile from", [&] { FileManager::CopyFile(nul, P("copy.txt")); }},
+      {"CopyFile onto", [&] { FileManager::CopyFile(P("dir/inner.txt"), nul); }},
+      {"MoveFile from", [&] { FileManager::MoveFile(nul, P("moved")); }},
+      {"MoveFile onto", [&] { FileManager::MoveFile(P("dir/inner.txt"), nul); }},
+      {"MoveFolder", [&] { FileManager::MoveFolder(nulDir, P("moved")); }},
+      {"CopyFolder", [&] { FileManager::CopyFolder(nulDir, P("copied")); }},
+      {"CopyFolderByExName", [&] { FileManager::CopyFolderByExName(P("dir"), nulDir, "txt"); }},
+      {"CopyFolderByExceptExName", [&] { FileManager::CopyFolderByExceptExName(nulDir, P("copied"), "txt"); }},
+  };
+  for (const Op& op : ops) {
+    SCOPED_TRACE(op.what);
+    try {
+      op.run();
+      ADD_FAILURE() << "accepted a name with a NUL";
+    } catch (const fs::filesystem_error& e) {
+      EXPECT_EQ(e.code(), std::errc::invalid_argument);
+    }
+    EXPECT_EQ(Bytes(important), "precious");
+    EXPECT_EQ(Bytes(P("dir/inner.txt")), "inner");
+  }
+  EXPECT_EQ(list, (Strings{"txt"}));
+  // The tests answer plainly: no file has such a name.
+  EXPECT_FALSE(FileManager::IsFileExists(nul));
+  EXPECT_FALSE(FileManager::IsDirectoryExists(nulDir));
+  Strings left;
+  for (const auto& e : fs::directory_iterator(root_)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (Strings{"dir", "important"}));
+}
+
 TEST_F(FileManagerTest, PathWithoutSeparatorIsWrittenInTheCurrentFolder) {
   fs::current_path(root_);
   FileManager::SaveFile("plain.txt", "here", true);
@@ -113,6 +271,25 @@ TEST_F(FileManagerTest, EncodingsAndByteOrderMarks) {
   // A UTF-8 read keeps bytes that are not UTF-8 as they are.
   FileManager::SaveFileByCode(path, "中", TextEncoding::GBK());
   EXPECT_EQ(FileManager::ReadFileText(path, true), "\xD6\xD0");
+}
+
+TEST_F(FileManagerTest, ABrokenUnitInAMarkedFileCostsOneCharacter) {
+  using namespace std::string_literals;
+  const std::string path = P("broken.txt");
+  const std::string R = "\xEF\xBF\xBD";
+  struct Case {
+    std::string bytes, text;
+  };
+  const Case cases[] = {
+      {"\xFF\xFE" "a\0\x00\xDC" "b\0c\0"s, "a" + R + "bc"},
+      {"\xFE\xFF" "\0a\xDC\x00\0b\0c"s, "a" + R + "bc"},
+      {"\xFF\xFE\0\0" "a\0\0\0\x00\x00\x11\x00" "b\0\0\0"s, "a" + R + "b"},
+      {"\0\0\xFE\xFF" "\0\0\0a\x00\x11\x00\x00" "\0\0\0b"s, "a" + R + "b"},
+  };
+  for (const Case& c : cases) {
+    Write(path, c.bytes);
+    EXPECT_EQ(FileManager::ReadFileText(path, true), c.text) << c.text;
+  }
 }
 
 TEST_F(FileManagerTest, LinesSplitAtEveryLineEnd) {
@@ -286,13 +463,47 @@ TEST_F(FileManagerListing, ListingsGiveFullSlashPaths) {
   EXPECT_EQ(FileManager::GetSubFiles(base_ + "/sub2", "txt"), Full({"sub2/back/slash.txt", "sub2/v.txt"}));
 }
 
-TEST_F(FileManagerListing, LinkBackUpTheTreeIsNotEnteredAgain) {
-  fs::create_directory_symlink(base_, base_ + "/sub1/up");
+TEST_F(FileManagerListing, LinksToFoldersAreNotEntered) {
+  fs::create_directory_symlink(base_, base_ + "/sub1/up");  // a loop
   Write(P("other/o.txt"), "o");
-  fs::create_directory_symlink(P("other"), base_ + "/sub2/side");
+  fs::create_directory_symlink(P("other"), base_ + "/sub2/side");  // out of the tree
+  fs::create_symlink(P("other/o.txt"), base_ + "/sub2/o-link.txt");  // a link to a file is a file
+  fs::create_symlink(P("nowhere"), base_ + "/sub2/broken.txt");
   auto all = FileManager::GetAllFiles(base_, "txt");
   ASSERT_TRUE(all);
-  EXPECT_EQ(*all, Full({"a.txt", "b.Txt", "sub1/x.TXT", "sub1/deep/w.txt", "sub2/v.txt", "sub2/side/o.txt"}));
+  EXPECT_EQ(*all, Full({"a.txt", "b.Txt", "sub1/x.TXT", "sub1/deep/w.txt", "sub2/broken.txt", "sub2/o-link.txt",
+                        "sub2/v.txt"}));
+  EXPECT_EQ(FileManager::GetSubFolders(base_ + "/sub2"), Strings{});
+  EXPECT_EQ(FileManager::GetSubFiles(base_ + "/sub2", "txt"), Full({"sub2/broken.txt", "sub2/o-link.txt", "sub2/v.txt"}));
+}
+
+// Each folder of a chain links twice to the next one: walking the links would list 2^n copies.
+TEST_F(FileManagerTest, AChainOfDoubleLinksIsListedOnce) {
+  const int depth = 12;
+  Strings expected;
+  const auto dir = [&](int i) { return P("chain/c" + std::string(i < 10 ? "0" : "") + std::to_string(i)); };
+  for (int i = 0; i < depth; ++i) {
+    Write(dir(i) + "/f.txt", "f");
+    expected.push_back(dir(i) + "/f.txt");
+    if (i + 1 < depth) {
+      fs::create_directory_symlink(dir(i + 1), dir(i) + "/a");
+      fs::create_directory_symlink(dir(i + 1), dir(i) + "/b");
+    }
+  }
+  EXPECT_EQ(FileManager::GetAllFiles(P("chain"), "txt"), expected);
+  FileManager::CopyFolder(P("chain"), P("copy"));
+  EXPECT_TRUE(fs::exists(P("copy/c05/f.txt")));
+  EXPECT_FALSE(fs::exists(P("copy/c00/a")));
+}
+
+TEST_F(FileManagerTest, CopyFolderLeavesFoldersBehindLinksOutOfTheTree) {
+  Write(P("src/in.txt"), "in");
+  Write(P("secret/key.txt"), "secret");
+  fs::create_directory_symlink(P("secret"), P("src/sub"));
+  FileManager::CopyFolder(P("src"), P("dst"));
+  EXPECT_EQ(Bytes(P("dst/in.txt")), "in");
+  EXPECT_FALSE(fs::exists(P("dst/sub")));
+  EXPECT_FALSE(fs::exists(P("dst/sub/key.txt")));
 }
 
 // ------------------------------------------------------------------------ copying and moving

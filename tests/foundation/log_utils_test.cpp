@@ -57,13 +57,13 @@ TEST(LogUtils, JoinsValuesWithTabs) {
 void FreeFunction() { LogUtils::Error("free"); }
 
 TEST(LogUtils, CallerLineNamesTheDeclaringTypeWithItsNamespace) {
-  EXPECT_EQ(LogUtils::StackInfoFrom("void net::BackEndManager::AskPlatformInfo(int, std::function<void()>)"),
+  EXPECT_EQ(LogUtils::GetStackInfo("void net::BackEndManager::AskPlatformInfo(int, std::function<void()>)"),
             "net.BackEndManager.AskPlatformInfo(): ");
-  EXPECT_EQ(LogUtils::StackInfoFrom("static void SocketManager::Send(int, const std::vector<int>&)"),
+  EXPECT_EQ(LogUtils::GetStackInfo("static void SocketManager::Send(int, const std::vector<int>&)"),
             "SocketManager.Send(): ");
-  EXPECT_EQ(LogUtils::StackInfoFrom("int a::Box<int>::Get() const"), "a.Box.Get(): ");
-  EXPECT_EQ(LogUtils::StackInfoFrom("void Free()"), "");
-  EXPECT_EQ(LogUtils::StackInfoFrom(""), "");
+  EXPECT_EQ(LogUtils::GetStackInfo("int a::Box<int>::Get() const"), "a.Box.Get(): ");
+  EXPECT_EQ(LogUtils::GetStackInfo("void Free()"), "");
+  EXPECT_EQ(LogUtils::GetStackInfo(""), "");
   LogUtils::SetLogLevel(0);
   Console::Capture cap;
   FreeFunction();  // no declaring type: the suffix is empty

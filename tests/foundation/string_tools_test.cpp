@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
 
 #include <atomic>
 #include <random>
 #include <stdexcept>
 #include <thread>
 
+#include "engine/core/console.h"
 #include "engine/core/settings.h"
 
 using Strings = std::vector<std::string>;
@@ -99,12 +102,44 @@ TEST(StringToolsRegex, BadPatternsAndBadTextFailCleanly) {
   } catch (const std::invalid_argument& e) {
     EXPECT_NE(std::string(e.what()).find("a{2,1}"), std::string::npos);
   }
-  // Runaway backtracking stops at the match limit with an error instead of hanging.
-  EXPECT_THROW(StringTools::GetFirstMatch(std::string(40, 'a') + "b", "(a|aa)+$"), std::runtime_error);
   // Broken UTF-8 in the text is searched, never fatal: the broken bytes just match nothing.
   const std::string broken = "ab\xFF\xFE" "cd";
   EXPECT_EQ(StringTools::GetAllMatchs(broken, "[a-z]+"), (Strings{"ab", "cd"}));
   EXPECT_EQ(StringTools::Replace(broken, "b", "B"), "aB\xFF\xFE" "cd");
+}
+
+// Runaway backtracking stops at the engine's limits; the helper then answers as for "nothing to work
+// with" (null, or false for the tests) and says so in one warning, instead of throwing or hanging.
+TEST(StringToolsRegex, APatternThatGivesUpGivesTheNeutralAnswer) {
+  struct Limit {
+    const char* what;
+    std::string text, pattern;
+  };
+  std::vector<Limit> limits = {{"match limit", std::string(40, 'a') + "b", "(a|aa)+$"},
+                               {"match limit, nested", std::string(30, 'a') + "b", "(a+)+$"}};
+  uint32_t jit = 0;
+  pcre2_config(PCRE2_CONFIG_JIT, &jit);
+  if (jit) limits.push_back({"JIT stack limit", std::string(2'000'000, 'a'), "(?:(a)|b)*c"});
+  for (const Limit& l : limits) {
+    SCOPED_TRACE(l.what);
+    engine::Console::Capture cap;
+    EXPECT_EQ(StringTools::GetFirstMatch(l.text, l.pattern), std::nullopt);
+    EXPECT_EQ(StringTools::GetFirstMatchStruct(l.text, l.pattern).has_value(), false);
+    EXPECT_EQ(StringTools::GetAllMatchs(l.text, l.pattern), std::nullopt);
+    EXPECT_EQ(StringTools::GetAllMatchs2(l.text, l.pattern), std::nullopt);
+    EXPECT_EQ(StringTools::GetAllMatchsStruct(l.text, l.pattern).has_value(), false);
+    EXPECT_EQ(StringTools::Split(l.text, l.pattern), std::nullopt);
+    EXPECT_EQ(StringTools::Split2(l.text, l.pattern), std::nullopt);
+    EXPECT_EQ(StringTools::Replace(l.text, l.pattern, "x"), std::nullopt);
+    const auto warnings = cap.texts(engine::LogType::Warning);
+    ASSERT_EQ(warnings.size(), 8u);
+    for (const std::string& w : warnings) {
+      EXPECT_EQ(w.rfind("regular expression gave up (", 0), 0u) << w;
+      EXPECT_NE(w.find(l.pattern), std::string::npos) << w;
+    }
+  }
+  // After giving up, the same pattern still works on texts it can finish.
+  EXPECT_EQ(StringTools::GetFirstMatch("aab", "(a+)+b"), "aab");
 }
 
 TEST(StringToolsRegex, SplitCases) {
@@ -582,4 +617,33 @@ TEST(TextEncodingTest, EncodeDecodeRoundTripsAndReplacements) {
   EXPECT_EQ(TextEncoding::Unicode().Decode(std::string("a\0b", 3)), "a\xEF\xBF\xBD");  // a cut-off unit
   EXPECT_EQ(TextEncoding::GetEncoding("ISO-8859-1").Encode("é"), "\xE9");
   EXPECT_THROW(TextEncoding::GetEncoding("NO-SUCH-CHARSET"), std::invalid_argument);
+}
+
+// One replacement character per broken code unit, and the text after it read unit by unit as before.
+TEST(TextEncodingTest, ABrokenUnitIsReplacedAndTheRestStaysAligned) {
+  using namespace std::string_literals;
+  const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+  struct Case {
+    const char* what;
+    TextEncoding encoding;
+    std::string bytes, text;
+  };
+  const Case cases[] = {
+      {"lone low surrogate", TextEncoding::Unicode(), "a\0\x00\xDC" "b\0"s, "a" + R + "b"},
+      {"high surrogate before a plain unit", TextEncoding::Unicode(), "a\0\x00\xD8" "b\0"s, "a" + R + "b"},
+      {"two high surrogates", TextEncoding::Unicode(), "\x00\xD8\x00\xD8" "c\0"s, R + R + "c"},
+      {"high surrogate at the end", TextEncoding::Unicode(), "a\0\x00\xD8"s, "a" + R},
+      {"odd byte at the end", TextEncoding::Unicode(), "a\0b"s, "a" + R},
+      {"pair after a lone low surrogate", TextEncoding::Unicode(), "\x00\xDC\x3D\xD8\x00\xDE" "z\0"s, R + "😀z"},
+      {"BE lone low surrogate", TextEncoding::BigEndianUnicode(), "\0a\xDC\x00\0b"s, "a" + R + "b"},
+      {"BE high surrogate before a plain unit", TextEncoding::BigEndianUnicode(), "\0a\xD8\x00\0b"s, "a" + R + "b"},
+      {"BE odd byte at the end", TextEncoding::BigEndianUnicode(), "\0a\0"s, "a" + R},
+      {"BE pair after a lone high surrogate", TextEncoding::BigEndianUnicode(), "\xD8\x00\xD8\x3D\xDE\x00"s, R + "😀"},
+      {"past U+10FFFF", TextEncoding::UTF32(), "a\0\0\0\x00\x00\x11\x00" "b\0\0\0"s, "a" + R + "b"},
+      {"surrogate value", TextEncoding::UTF32(), "\x00\xD8\0\0" "b\0\0\0" "c\0\0\0"s, R + "bc"},
+      {"two bytes at the end", TextEncoding::UTF32(), "a\0\0\0" "b\0"s, "a" + R},
+      {"BE past U+10FFFF", TextEncoding::GetEncoding("UTF-32BE"), "\0\0\0a\x00\x11\x00\x00\0\0\0b"s, "a" + R + "b"},
+      {"BE top byte set", TextEncoding::GetEncoding("UTF-32BE"), "\xFF\0\0a\0\0\0b\0\0\0c"s, R + "bc"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.encoding.Decode(c.bytes), c.text) << c.what;
 }

@@ -152,6 +152,29 @@ TEST(WearListeners, ManyAndroidThreadsAtOnceWhileTheDelegateIsReplaced) {
   EXPECT_EQ(first + second, 400);
 }
 
+TEST(WearListeners, ListenersTheAndroidPartOutlivesIgnoreItsCalls) {
+  // The Android part keeps a listener after the shell has let go of it and goes on calling it on
+  // its own threads: an uncaught exception there would end the app, so each call is ignored.
+  std::atomic<int> calls{0};
+  AndroidJavaObject nsd, ble;
+  {
+    NsdStateCallBack nsdCb;
+    BleStateCallBack bleCb;
+    nsdCb.onStateResult = [&](int, const std::string&) { ++calls; };
+    bleCb.onStateResult = [&](int, const std::string&) { ++calls; };
+    bleCb.onMsg = [&](const std::vector<uint8_t>&) { ++calls; };
+    nsd = nsdCb.javaObject();
+    ble = bleCb.javaObject();
+  }
+  AndroidJavaObject message =
+      AndroidJavaObject::New("com.velmor.AI.lorvantiquel.testing.ByteMessage", std::vector<uint8_t>{1, 2});
+  EXPECT_EQ(Driver().CallStatic<std::string>("nsdState", nsd, 4, "gone"), "ok");
+  EXPECT_EQ(Driver().CallStatic<std::string>("nsdStateConcurrently", nsd, 4, 50), "ok");
+  EXPECT_EQ(Driver().CallStatic<std::string>("bleState", ble, 1, "gone"), "ok");
+  EXPECT_EQ(Driver().CallStatic<std::string>("bleMsg", ble, message.As("java.lang.Object")), "ok");
+  EXPECT_EQ(calls, 0);
+}
+
 TEST(WearListeners, BleMessagesKeepEveryBitPattern) {
   BleStateCallBack cb;
   std::vector<std::vector<uint8_t>> got;

@@ -232,6 +232,21 @@ TEST_F(DataLogTest, AddressComesFromTheLogUrlAndFailuresAreLogged) {
   EXPECT_EQ(cap.texts(), std::vector<std::string>{"End Http Post Error: Cannot connect to destination host"});
 }
 
+// The records' posts set no time-out of their own: a server that never answers holds each only
+// for the default one, and the record then ends through the logged failure.
+TEST_F(DataLogTest, RecordsToASilentServerEndAfterTheDefaultTimeOut) {
+  loopback::SilentServer silent;
+  engine::Settings::Set("http_default_timeout", "1");
+  auto* log = DataLogManagerForCore::Ins();
+  log->ServerAdress = silent.url("/logServer/log/ai/pirelmostan");
+  AppConfig::BUILD_TYPE = "release";
+  Console::Capture cap;
+  for (int i = 0; i < 20; ++i) log->SendMsmImme(K::EVENT_IMME, {"x" + std::to_string(i)});
+  ASSERT_TRUE(loopback::StepUntil([&] { return WebRequest::InFlightCount() == 0; }, 10.0));
+  EXPECT_EQ(cap.texts(), std::vector<std::string>(20, "End Http Post Error: Request timeout"));
+  EXPECT_TRUE(loopback::StepUntil([&] { return silent.hungUp() == 20; }));
+}
+
 TEST_F(DataLogTest, RecordsOverTlsNeedAServerTheOrdinaryValidationAccepts) {
   loopback::SelfSignedCert cert;
   loopback::RecordingServer tls(cert);

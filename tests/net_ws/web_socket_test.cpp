@@ -1,127 +1,25 @@
 // The WebSocket channel against a server written by others (python3-websockets on loopback):
-// messages both ways, close codes, errors, reconnecting, TLS verification, the command dump and the
-// channel's log lines. Events come from the engine's frame update, so every wait steps the engine.
+// messages both ways, close codes, errors, reconnecting, the command dump and the channel's log
+// lines. Events come from the engine's frame update, so every wait steps the engine.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
+#include <optional>
 
-#include "engine/core/application.h"
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
 #include "engine/core/prefs.h"
-#include "engine/core/time.h"
-#include "foundation/protocol_form.h"
 #include "net/socket_data_convertor.h"
 #include "net/web_socket_for_vexa.h"
 #include "net/web_socket_manager.h"
 #include "tests/net_codec/codec_test_util.h"
-#include "ws_peer.h"
-
-using engine::Console;
-using engine::LogType;
-using ws_test::WsPeer;
-using Bytes = std::vector<std::uint8_t>;
-namespace fs = std::filesystem;
-
-namespace {
-
-constexpr int kExample = 513;  // S-U-[I-F]-B
-constexpr int kPair = 520;     // I-U
-constexpr int kInt = 600;      // I
-constexpr int kNoForm = 700;
-constexpr int kEmptyForm = 800;
+#include "ws_test_support.h"
 
 using codec_test::ExampleValues;
+using engine::Console;
+using engine::LogType;
+using namespace ws_test;
 
-std::string Hex(const Bytes& b) {
-  std::string out;
-  char buf[3];
-  for (auto c : b) {
-    std::snprintf(buf, sizeof buf, "%02x", c);
-    out += buf;
-  }
-  return out;
-}
-
-Bytes Encode(int p, const SocketValueList& v) { return *SocketDataConvertor::DataToByte(p, v); }
-
-// Steps frames until `done` holds; bounded in frames and in time.
-bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  for (int frame = 0; frame < 1000000; ++frame) {
-    engine::Engine::Step(1.0f / 60);
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return false;
-}
-
-// Steps frames for a while, for checks that something does not happen.
-void StepFor(std::chrono::milliseconds span) {
-  StepUntil([] { return false; }, span);
-}
-
-std::vector<std::string> Matching(const std::vector<std::string>& lines, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (auto& l : lines)
-    if (l.rfind(prefix, 0) == 0) out.push_back(l);
-  return out;
-}
-
-struct Counts {
-  explicit Counts(WebSocketManager& m) {
-    m.OnConnected.Add([this] { ++connected; });
-    m.OnDisConnected.Add([this] { ++disconnected; });
-  }
-  int connected = 0;
-  int disconnected = 0;
-};
-
-class WebSocketChannelTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { peer_ = std::make_unique<WsPeer>(); }
-  static void TearDownTestSuite() { peer_.reset(); }
-
-  void SetUp() override {
-    engine::Engine::ResetForTests();
-    engine::Time::UseManualClock(true);
-    prefsDir_ = fs::temp_directory_path() / ("qv_ws_prefs_" + std::to_string(::getpid()));
-    fs::create_directories(prefsDir_);
-    engine::Application::OverridePersistentDataPath(prefsDir_.string());
-    engine::PlayerPrefs::Reload();
-    engine::PlayerPrefs::DeleteAll();
-    ProtocolForm::ResetForTests();
-    ProtocolForm::DicRaw.emplace(std::unordered_map<int, std::string>{{kExample, "S-U-[I-F]-B"},
-                                                                       {kPair, "I-U"},
-                                                                       {kInt, "I"},
-                                                                       {kEmptyForm, ""},
-                                                                       {1201, "I"},
-                                                                       {3009, "I"},
-                                                                       {3010, "I"}});
-  }
-  void TearDown() override {
-    ProtocolForm::ResetForTests();
-    engine::Engine::ResetForTests();
-    engine::Application::OverridePersistentDataPath(std::nullopt);
-    std::error_code ec;
-    fs::remove_all(prefsDir_, ec);
-  }
-
-  void ConnectAndOpen(WebSocketManager& m, Counts& c, const std::string& path) {
-    int before = c.connected;
-    m.ConnectSocket(peer_->Url(path));
-    ASSERT_TRUE(StepUntil([&] { return c.connected == before + 1; }));
-  }
-
-  static std::unique_ptr<WsPeer> peer_;
-  fs::path prefsDir_;
-};
-std::unique_ptr<WsPeer> WebSocketChannelTest::peer_;
+namespace {
 
 TEST_F(WebSocketChannelTest, MessagesBothWaysWithHandlersInOrder) {
   WebSocketManager m;
@@ -458,115 +356,6 @@ TEST_F(WebSocketChannelTest, CommandDumpRendersEveryKind) {
   EXPECT_EQ(dumps[0], pre + "700" + post + "\r\n发送内容:\r\n<size=14>1\r\n</size>");
   EXPECT_EQ(dumps[1], pre + "900" + post + "\r\n发送内容:\r\n<size=14>True\r\n-9000000000\r\n\r\n[[1,1.5],[256,-2]]\r\n[,]</size>");
   EXPECT_EQ(dumps[2], pre + "800" + post);
-}
-
-// ---- URLs ----
-
-TEST(WebSocketUrl, WhatParsesAndWhatDoesNot) {
-  for (const char* good : {"ws://127.0.0.1:1/", "ws://localhost", "WSS://example.com/a/b?c=d", "ws://[::1]:80/x",
-                           "ws://host?x=1", "wss://h:65535"}) {
-    SCOPED_TRACE(good);
-    EXPECT_NO_THROW(WebSocketConnection{good});
-  }
-  for (const char* bad : {"", "not a url", "http://example.com/", "ws://", "ws://:80/", "ws://h:0/", "ws://h:65536/",
-                          "ws://h:x/", "ws://h:/", "ws://h/#frag", "ws://user@h/", "ws://[::1/", "ws://[notip]/",
-                          "ws://h /", "ws://a]b/"}) {
-    SCOPED_TRACE(bad);
-    EXPECT_THROW(WebSocketConnection{bad}, std::invalid_argument);
-  }
-}
-
-// ---- TLS ----
-
-class SecureWebSocketTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    dir_ = fs::temp_directory_path() / ("qv_wss_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    auto run = [](const std::string& cmd) {
-      std::string full = "cd '" + dir_.string() + "' && " + cmd + " >/dev/null 2>&1";
-      ASSERT_EQ(std::system(full.c_str()), 0) << cmd;
-    };
-    const std::string ec = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-    run("openssl req -x509 " + ec + " -keyout ca.key -out ca.pem -days 2 -subj /CN=qv-test-ca"
-        " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign");
-    auto signedCert = [&](const std::string& name, const std::string& san) {
-      run("openssl req " + ec + " -keyout " + name + ".key -out " + name + ".csr -subj /CN=" + name);
-      std::ofstream(dir_ / (name + ".ext")) << "subjectAltName=" << san << "\n";
-      run("openssl x509 -req -in " + name + ".csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -out " + name +
-          ".pem -extfile " + name + ".ext");
-    };
-    signedCert("good", "DNS:localhost,IP:127.0.0.1");
-    signedCert("other", "DNS:other.example");
-    run("openssl req -x509 " + ec + " -keyout self.key -out self.pem -days 2 -subj /CN=localhost"
-        " -addext subjectAltName=DNS:localhost,IP:127.0.0.1");
-  }
-  static void TearDownTestSuite() {
-    std::error_code e;
-    fs::remove_all(dir_, e);
-  }
-
-  void SetUp() override {
-    engine::Engine::ResetForTests();
-    ProtocolForm::ResetForTests();
-    ProtocolForm::DicRaw.emplace(std::unordered_map<int, std::string>{{kInt, "I"}});
-    // The test CA is trusted through OpenSSL's standard variable, read when a connection is made.
-    ::setenv("SSL_CERT_FILE", (dir_ / "ca.pem").c_str(), 1);
-  }
-  void TearDown() override {
-    ::unsetenv("SSL_CERT_FILE");
-    ProtocolForm::ResetForTests();
-    engine::Engine::ResetForTests();
-  }
-
-  static std::string Cert(const std::string& name) { return (dir_ / (name + ".pem")).string(); }
-  static std::string Key(const std::string& name) { return (dir_ / (name + ".key")).string(); }
-
-  static fs::path dir_;
-};
-fs::path SecureWebSocketTest::dir_;
-
-TEST_F(SecureWebSocketTest, TrustedCertificateForTheHostIsAccepted) {
-  WsPeer peer(Cert("good"), Key("good"));
-  peer.SetTls(true);
-  for (const char* host : {"127.0.0.1", "localhost"}) {
-    SCOPED_TRACE(host);
-    WebSocketManager m;
-    Counts c(m);
-    int echoed = 0;
-    m.RegisterHandler(kInt, [&](const SocketValueList* v) { echoed = (*v)[0].AsInt(); });
-    m.ConnectSocket(peer.Url("/echo", host));
-    ASSERT_TRUE(StepUntil([&] { return c.connected == 1 || c.disconnected == 1; }));
-    ASSERT_EQ(c.connected, 1);
-    EXPECT_TRUE(m.SendData(kInt, {int32_t(42)}));
-    ASSERT_TRUE(StepUntil([&] { return echoed == 42; }));
-  }
-}
-
-TEST_F(SecureWebSocketTest, UntrustedOrWrongHostCertificateIsRejected) {
-  for (const char* name : {"self", "other"}) {
-    SCOPED_TRACE(name);
-    WsPeer peer(Cert(name), Key(name));
-    peer.SetTls(true);
-    WebSocketManager m;
-    Counts c(m);
-    Console::Capture cap;
-    m.ConnectSocket(peer.Url("/echo"));
-    ASSERT_TRUE(StepUntil([&] { return c.disconnected == 1; }));
-    EXPECT_EQ(c.connected, 0);
-    auto errors = Matching(cap.texts(), "websocket error: ");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("certificate verify failed"), std::string::npos) << errors[0];
-  }
-  // Without the test CA the good certificate is not trusted either.
-  ::unsetenv("SSL_CERT_FILE");
-  WsPeer peer(Cert("good"), Key("good"));
-  peer.SetTls(true);
-  WebSocketManager m;
-  Counts c(m);
-  m.ConnectSocket(peer.Url("/echo"));
-  ASSERT_TRUE(StepUntil([&] { return c.disconnected == 1; }));
-  EXPECT_EQ(c.connected, 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ What a connection gets depends on its path:
                           and a text message, then every binary message is echoed
   /close/<code>/<reason>  the server closes at once with that code and reason
   /drop                   the TCP connection is cut without a closing handshake
+  /silent                 the server stops reading after the handshake: no data, no pong, no close
   /reject                 the handshake is refused with HTTP 403
 """
 import argparse
@@ -22,6 +23,10 @@ import sys
 import urllib.parse
 
 import websockets
+
+
+# Connections of /silent, cut when the peer ends (they would never finish a closing handshake).
+silent = set()
 
 
 async def handler(ws, path=None):
@@ -46,6 +51,10 @@ async def serve_path(ws, path):
         await ws.close(int(code), urllib.parse.unquote(reason))
     elif path == "/drop":
         ws.transport.abort()
+    elif path == "/silent":
+        silent.add(ws)
+        ws.transport.pause_reading()
+        await ws.wait_closed()
     else:
         await ws.close(1008, "unknown path")
 
@@ -76,14 +85,17 @@ async def main():
             stdin_closed.set_result(None)
 
     loop.add_reader(sys.stdin.fileno(), on_stdin)
+    # No pings of the server's own: the client's keep-alive is what keeps an idle connection going.
     async with websockets.serve(handler, "127.0.0.1", 0, ssl=context, process_request=process_request,
-                                max_size=None) as server:
+                                max_size=None, ping_interval=None) as server:
         port = server.sockets[0].getsockname()[1]
         print(f"PORT {port}", flush=True)
         try:
             await asyncio.wait_for(stdin_closed, timeout=args.lifetime)
         except asyncio.TimeoutError:
             pass
+        for ws in silent:
+            ws.transport.abort()
 
 
 if __name__ == "__main__":

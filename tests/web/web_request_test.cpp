@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/core/core.h"
+#include "tests/web/web_request_fixture.h"
 #include "tests/web_support/loopback.h"
 
 using engine::WebRequest;
@@ -13,29 +14,6 @@ using engine::WebResult;
 using loopback::StepUntil;
 
 namespace {
-
-class WebRequestTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    engine::Engine::ResetForTests();
-    engine::Time::UseManualClock(true);
-  }
-  void TearDown() override {
-    engine::Engine::ResetForTests();
-    engine::Settings::Reset();
-  }
-  // Sends and waits for completion through the completion callback.
-  std::shared_ptr<WebRequest> Run(const std::shared_ptr<WebRequest>& req, double seconds = 10.0) {
-    bool called = false;
-    req->Send([&](const std::shared_ptr<WebRequest>& r) {
-      EXPECT_EQ(r.get(), req.get());
-      EXPECT_TRUE(engine::Engine::isMainThread());
-      called = true;
-    });
-    EXPECT_TRUE(StepUntil([&] { return called; }, seconds)) << req->url();
-    return req;
-  }
-};
 
 TEST_F(WebRequestTest, GetAndPostCarryHeadersBodyAndReply) {
   loopback::Server server;
@@ -291,12 +269,18 @@ TEST_F(WebRequestTest, FileUrlsAbsoluteAndRelative) {
       {"file://" + (tmp.path() / "dir" / "file.txt").string(), WebResult::Success, "local\ndata"},
       {"file:///./dir/file.txt", WebResult::Success, "local\ndata"},
       {"file:///./dir/missing.txt", WebResult::ConnectionError, ""},
+      {"file://" + (tmp.path() / "dir").string(), WebResult::ConnectionError, ""},  // a directory
+      {"file:///./dir/", WebResult::ConnectionError, ""},
+      {"file://" + (tmp.path() / "dir" / "fil%65.txt").string(), WebResult::Success, "local\ndata"},
   };
   for (auto& c : cases) {
     auto req = Run(WebRequest::Get(c.url));
     EXPECT_EQ(req->result(), c.result) << c.url;
     EXPECT_EQ(req->text(), c.text) << c.url;
     EXPECT_EQ(req->url(), c.url);
+    if (c.result != WebResult::Success) {
+      EXPECT_NE(req->error().find("Cannot read file"), std::string::npos) << req->error();
+    }
   }
   std::filesystem::current_path(previous);
 }

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -92,6 +93,9 @@ class Server {
   void Start() {
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the test server could not bind a port");
+    // The library listens with a backlog of 5: a test opening many connections at once would have
+    // the rest dropped and retried by the kernel seconds later. Listening again raises the backlog.
+    if (listenSocket_ >= 0) ::listen(listenSocket_, 512);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // stop() only ends a server that is already running: wait for it (bounded).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -113,6 +117,10 @@ class Server {
 
  private:
   void Configure() {
+    server_->set_socket_options([this](int sock) {
+      httplib::default_socket_options(sock);
+      listenSocket_ = sock;
+    });
     server_->new_task_queue = [] { return new httplib::ThreadPool(64); };
     server_->set_keep_alive_max_count(100000);
     // Idle client connections end quickly, so that stopping the server does not wait for them.
@@ -121,10 +129,12 @@ class Server {
   std::unique_ptr<httplib::Server> server_;
   bool tls_ = false;
   int port_ = 0;
+  int listenSocket_ = -1;
   std::thread thread_;
 };
 
-// Accepts connections and never answers. Counts connections and notices when clients hang up.
+// Accepts connections and never answers on its own. Counts connections and requests, notices when
+// clients hang up, and can answer every connection at once when told to.
 class SilentServer {
  public:
   SilentServer() {
@@ -149,13 +159,33 @@ class SilentServer {
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   int accepted() const { return accepted_; }
   int hungUp() const { return hungUp_; }
+  // Connections on which request bytes have arrived.
+  int received() const { return received_; }
+  // Writes `reply` to every open connection from the calling thread; when it returns, the bytes
+  // wait in the clients' receive queues.
+  void AnswerAll(const std::string& reply) {
+    std::lock_guard lock(mu_);
+    for (int c : clients_) {
+      size_t sent = 0;
+      while (sent < reply.size()) {
+        ssize_t n = send(c, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+      }
+    }
+  }
 
  private:
   void Run() {
+    std::vector<int> talked;  // connections that have sent request bytes
     while (!stop_) {
       std::vector<pollfd> fds{{fd_, POLLIN, 0}};
-      for (int c : clients_) fds.push_back({c, POLLIN, 0});
+      {
+        std::lock_guard lock(mu_);
+        for (int c : clients_) fds.push_back({c, POLLIN, 0});
+      }
       if (poll(fds.data(), fds.size(), 20) <= 0) continue;
+      std::lock_guard lock(mu_);
       if (fds[0].revents & POLLIN) {
         int c = accept(fd_, nullptr, nullptr);
         if (c >= 0) {
@@ -167,9 +197,14 @@ class SilentServer {
         if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         char buf[4096];
         ssize_t n = recv(fds[i].fd, buf, sizeof buf, 0);  // the request is read and ignored
+        if (n > 0 && std::find(talked.begin(), talked.end(), fds[i].fd) == talked.end()) {
+          talked.push_back(fds[i].fd);
+          ++received_;
+        }
         if (n <= 0) {
           close(fds[i].fd);
           clients_.erase(std::find(clients_.begin(), clients_.end(), fds[i].fd));
+          std::erase(talked, fds[i].fd);
           ++hungUp_;
         }
       }
@@ -177,8 +212,10 @@ class SilentServer {
   }
   int fd_ = -1;
   int port_ = 0;
-  std::vector<int> clients_;  // server thread only
+  std::mutex mu_;
+  std::vector<int> clients_;  // guarded by mu_
   std::atomic<int> accepted_{0};
+  std::atomic<int> received_{0};
   std::atomic<int> hungUp_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;
@@ -207,6 +244,13 @@ inline bool StepUntil(const std::function<bool()>& done, double seconds = 10.0) 
     engine::Engine::Step(0.02f);
   }
   return true;
+}
+
+// Descriptors this process has open now.
+inline int OpenDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
 }
 
 // Steps a few frames (lets cancellations and completions be processed).

@@ -1,0 +1,200 @@
+// Lifecycle hooks that change what the engine is walking: the hierarchy and the component lists
+// change under destruction and activation passes. Run under AddressSanitizer, a fault here is a
+// use after free; without it, a crash or a component left in the wrong state.
+#include "tests/engine_core/core_fixture.h"
+
+using namespace engine;
+using core_test::CoreFixture;
+using core_test::Probe;
+using core_test::WellFormed;
+
+namespace {
+
+// Object "A" with probes "a" and "b", and its child "C" with probe "c".
+struct Scene {
+  GameObject* A;
+  Probe* a;
+  Probe* b;
+  GameObject* C;
+  Probe* c;
+  Ref<GameObject> rA, rC;
+  Ref<Probe> ra, rb, rc;
+  Ref<Probe> added;  // a component a hook added
+  Ref<GameObject> made;  // an object a hook made
+};
+
+struct Case {
+  const char* name;
+  const char* hook;  // the hook of "a" that acts
+  std::function<void(Scene&, Probe*)> act;
+  std::function<void(Scene&)> operation;
+  std::function<void(Scene&, const core_test::Journal&)> check;
+};
+
+void DestroyA(Scene& s) { Object::DestroyImmediate(s.A); }
+
+void AllGone(Scene& s) {
+  EXPECT_FALSE(s.rA);
+  EXPECT_FALSE(s.rC);
+  EXPECT_FALSE(s.ra);
+  EXPECT_FALSE(s.rb);
+  EXPECT_FALSE(s.rc);
+  EXPECT_TRUE(SceneManager::GetRootGameObjects().empty());
+}
+
+void EachOnce(const core_test::Journal& j, const std::string& tag, const std::vector<std::string>& hooks) {
+  EXPECT_EQ(j.Of(tag), hooks) << tag;
+}
+
+const std::vector<std::string> kLast = {"Awake", "OnEnable", "OnDisable", "OnDestroy"};
+
+using ReentrancyTest = CoreFixture;
+
+TEST_F(ReentrancyTest, HooksThatChangeWhatIsBeingWalked) {
+  const Case cases[] = {
+      {"OnDisable destroys a sibling component", "OnDisable", [](Scene& s, Probe*) { Object::DestroyImmediate(s.b); },
+       DestroyA,
+       [](Scene& s, const core_test::Journal& j) {
+         AllGone(s);
+         EachOnce(j, "b", kLast);
+       }},
+      {"OnDestroy destroys a sibling component", "OnDestroy", [](Scene& s, Probe*) { Object::DestroyImmediate(s.b); },
+       DestroyA,
+       [](Scene& s, const core_test::Journal& j) {
+         AllGone(s);
+         EachOnce(j, "b", kLast);
+       }},
+      {"OnDisable adds a component", "OnDisable", [](Scene& s, Probe*) { s.added = s.A->AddComponent<Probe>("n"); },
+       DestroyA,
+       [](Scene& s, const core_test::Journal& j) {
+         AllGone(s);
+         EXPECT_FALSE(s.added);
+         EXPECT_TRUE(j.Of("n").empty());  // it goes with its object and never wakes
+       }},
+      {"OnDestroy adds a component", "OnDestroy", [](Scene& s, Probe*) { s.added = s.A->AddComponent<Probe>("n"); },
+       DestroyA,
+       [](Scene& s, const core_test::Journal& j) {
+         AllGone(s);
+         EXPECT_FALSE(s.added);
+         EXPECT_TRUE(j.Of("n").empty());
+       }},
+      {"OnDisable moves a child out to the root", "OnDisable",
+       [](Scene& s, Probe*) { s.C->transform()->SetParent(nullptr); }, DestroyA,
+       [](Scene& s, const core_test::Journal& j) {
+         AllGone(s);  // the subtree is fixed while it is destroyed
+         EachOnce(j, "c", kLast);
+       }},
+      {"OnDestroy makes a child under its object", "OnDestroy",
+       [](Scene& s, Probe*) {
+         GameObject* late = GameObject::Create("late", s.A->transform());
+         s.made = late;
+         s.added = late->AddComponent<Probe>("n");
+       },
+       DestroyA,
+       [](Scene& s, const core_test::Journal& j) {
+         AllGone(s);
+         EXPECT_FALSE(s.made);
+         EXPECT_TRUE(j.Of("n").empty());
+       }},
+      {"a child's OnDisable destroys its parent while the child alone is destroyed", "",
+       nullptr,
+       [](Scene& s) {
+         s.c->on["OnDisable"] = [&s](Probe*) { Object::DestroyImmediate(s.A); };
+         Object::DestroyImmediate(s.C);
+       },
+       [](Scene& s, const core_test::Journal& j) {
+         AllGone(s);
+         for (const char* tag : {"a", "b", "c"}) EachOnce(j, tag, kLast);
+       }},
+      {"a component's OnDisable destroys its object while the component alone is destroyed", "OnDisable",
+       [](Scene& s, Probe*) { Object::DestroyImmediate(s.A); }, [](Scene& s) { Object::DestroyImmediate(s.a); },
+       [](Scene& s, const core_test::Journal& j) {
+         AllGone(s);
+         for (const char* tag : {"a", "b", "c"}) EachOnce(j, tag, kLast);
+       }},
+      {"OnDisable reactivates its object during SetActive(false)", "OnDisable",
+       [](Scene& s, Probe*) { s.A->SetActive(true); }, [](Scene& s) { s.A->SetActive(false); },
+       [](Scene& s, const core_test::Journal& j) {
+         EXPECT_TRUE(s.A->activeInHierarchy());
+         for (Probe* p : {s.a, s.b, s.c}) EXPECT_TRUE(p->isActiveAndEnabled()) << p->tag;
+         EachOnce(j, "b", {"Awake", "OnEnable"});
+         EachOnce(j, "c", {"Awake", "OnEnable"});
+       }},
+      {"a sibling re-enabled during OnDestroy", "OnDestroy", [](Scene& s, Probe*) { s.b->set_enabled(true); },
+       [](Scene& s) {
+         s.b->set_enabled(false);
+         DestroyA(s);
+       },
+       [](Scene& s, const core_test::Journal& j) {
+         AllGone(s);
+         EachOnce(j, "b", kLast);  // enabled once at the start, disabled before the destruction
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Engine::ResetForTests();
+    Time::UseManualClock(true);
+    journal.Take();
+    Scene s{};
+    s.A = GameObject::Create("A");
+    s.a = s.A->AddComponent<Probe>("a");
+    s.b = s.A->AddComponent<Probe>("b");
+    s.C = GameObject::Create("C", s.A->transform());
+    s.c = s.C->AddComponent<Probe>("c");
+    s.rA = s.A;
+    s.rC = s.C;
+    s.ra = s.a;
+    s.rb = s.b;
+    s.rc = s.c;
+    if (k.act) s.a->on[k.hook] = [&s, &k](Probe* self) { k.act(s, self); };
+    k.operation(s);
+    for (const char* tag : {"a", "b", "c", "n"}) EXPECT_TRUE(WellFormed(journal.Of(tag))) << tag;
+    k.check(s, journal);
+    Engine::ResetForTests();  // what is left goes while the actions' captures are alive
+  }
+}
+
+// A component whose own Awake or OnEnable destroys its object (or itself) must not be read after.
+TEST_F(ReentrancyTest, DestroyedInsideItsOwnWakeUp) {
+  const struct {
+    const char* hook;
+    bool wholeObject;
+  } cases[] = {{"Awake", true}, {"OnEnable", true}, {"Awake", false}, {"OnEnable", false}};
+  for (auto& k : cases) {
+    SCOPED_TRACE(std::string(k.hook) + (k.wholeObject ? " destroys its object" : " destroys itself"));
+    Engine::ResetForTests();
+    Time::UseManualClock(true);
+    journal.Take();
+    GameObject* go = GameObject::Create("A");
+    Ref<GameObject> rgo(go);
+    bool whole = k.wholeObject;
+    Probe* p = go->AddComponent<Probe>("x", Probe::Actions{{k.hook, [whole](Probe* self) {
+                                                              if (whole) {
+                                                                Object::DestroyImmediate(self->gameObject());
+                                                              } else {
+                                                                Object::DestroyImmediate(self);
+                                                              }
+                                                            }}});
+    EXPECT_EQ(p, nullptr);  // not a pointer to what is gone
+    EXPECT_EQ(static_cast<bool>(rgo), !k.wholeObject);
+    EXPECT_TRUE(WellFormed(journal.Of("x")));
+    Engine::Step(0.1f);  // no Start for what is gone
+    EXPECT_EQ(journal.Of("x").back(), "OnDestroy");
+  }
+}
+
+// Handles to an object read none as soon as its destruction begins, in its own last calls too.
+TEST_F(ReentrancyTest, HandlesReadNoneDuringTheLastCalls) {
+  GameObject* go = GameObject::Create("A");
+  Ref<GameObject> rgo(go);
+  std::vector<bool> seen;
+  auto look = [&](Probe* self) {
+    seen.push_back(static_cast<bool>(rgo));
+    seen.push_back(self->alive());
+  };
+  go->AddComponent<Probe>("x", Probe::Actions{{"OnDisable", look}, {"OnDestroy", look}});
+  Object::DestroyImmediate(go);
+  EXPECT_EQ(seen, (std::vector<bool>{false, false, false, false}));
+}
+
+}  // namespace
