@@ -5,8 +5,9 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   cmake ninja-build g++ clang lld libclang-rt-14-dev pkg-config
-  # the fuzz build: std::source_location needs clang 15 or later
-  clang-16 libclang-rt-16-dev
+  # the fuzz build: std::source_location needs clang 15 or later; llvm-16 brings the symbolizer
+  # that reads the fuzz build's stacks
+  clang-16 libclang-rt-16-dev llvm-16
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
