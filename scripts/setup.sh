@@ -11,7 +11,7 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
-  nlohmann-json3-dev libpcre2-dev nettle-dev libcurl4-openssl-dev libssl-dev
+  nlohmann-json3-dev libpcre2-dev nettle-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
   libboost1.81-dev libboost-system1.81-dev
   liblua5.4-dev libzip-dev libfreetype-dev libsndfile1-dev libqrencode-dev
   # the JVM the Android interop runs on, and the tools of the test peers
