@@ -189,7 +189,9 @@ class BeastSession final : public WebSocketSession {
   // NUL characters and all.
   void FinishClosed() {
     const websocket::close_reason& r = ws_.reason();
-    const std::uint16_t code = r.code == websocket::close_code::none ? websocket::close_code::no_status : r.code;
+    const std::uint16_t code = r.code == websocket::close_code::none
+                                   ? static_cast<std::uint16_t>(websocket::close_code::no_status)
+                                   : static_cast<std::uint16_t>(r.code);
     Finish({Kind::Closed, {}, code, std::string(r.reason.data(), r.reason.size()), false});
   }
 
