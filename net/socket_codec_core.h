@@ -143,9 +143,10 @@ class Fields {
     return static_cast<int32_t>(Order(r.ReadRaw<uint32_t>(what)));
   }
 
-  static void Write(WriteStream& w, const ParsedForm& form, const SocketValueList& data) {
-    for (size_t i = 0; i < form.size(); ++i) {
-      const FormEntry& e = form[i];
+  // Writes the fields of one field list (and itself again for each record of a group).
+  static void DataToByteSub(WriteStream& w, const ParsedForm& protocol, const SocketValueList& data) {
+    for (size_t i = 0; i < protocol.size(); ++i) {
+      const FormEntry& e = protocol[i];
       if (e.kind == FormEntry::Kind::Unknown) continue;
       if (i >= data.size()) ThrowMissingValue(e, i, data.size());
       const SocketValue& v = data[i];
@@ -199,10 +200,11 @@ class Fields {
     }
   }
 
-  static SocketValueList Read(ReadStream& r, const ParsedForm& form, size_t& byteless) {
+  // Reads one field list into a value list (and itself again for each record of a group).
+  static SocketValueList ByteToDataSub(ReadStream& r, const ParsedForm& protocol, size_t& byteless) {
     SocketValueList out;
-    out.reserve(form.size());
-    for (const FormEntry& e : form) {
+    out.reserve(protocol.size());
+    for (const FormEntry& e : protocol) {
       switch (e.kind) {
         case FormEntry::Kind::Bool:
           out.emplace_back(r.ReadRaw<uint8_t>("bool") != 0);
@@ -286,7 +288,7 @@ class Fields {
     for (size_t k = 0; k < records.size(); ++k) {
       const SocketValue& record = records[k];
       if (auto* values = record.If<SocketValueList>()) {
-        Write(w, group, *values);
+        DataToByteSub(w, group, *values);
       } else if (needsValues) {
         ThrowRecordNotList(k, record);
       }
@@ -312,7 +314,7 @@ class Fields {
       return records;
     }
     records.reserve(n);
-    for (size_t k = 0; k < n; ++k) records.emplace_back(Read(r, group, byteless));
+    for (size_t k = 0; k < n; ++k) records.emplace_back(ByteToDataSub(r, group, byteless));
     return records;
   }
 };
@@ -331,7 +333,7 @@ class Format {
     WriteStream& writer = s.streamDB;
     F::WriteInt(writer, p);
     if constexpr (kLengthField) F::WriteInt(writer, 0);  // filled in below
-    F::Write(writer, *form, arg);
+    F::DataToByteSub(writer, *form, arg);
     if constexpr (kLengthField) {
       if (writer.size() > static_cast<size_t>(INT32_MAX)) ThrowTooLong("message", writer.size());
       writer.PatchRaw(4, F::Order(static_cast<uint32_t>(writer.size())));
@@ -351,7 +353,7 @@ class Format {
     const ParsedForm* form = ProtocolForm::GetForm(p);
     if (!form || form->empty()) return std::nullopt;
     size_t byteless = 0;
-    return F::Read(reader, *form, byteless);
+    return F::ByteToDataSub(reader, *form, byteless);
   }
 };
 
