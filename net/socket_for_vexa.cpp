@@ -103,10 +103,10 @@ struct SocketForVexa::Core : std::enable_shared_from_this<Core> {
   std::atomic<bool> IsConnected{false};
   std::atomic<bool> IsConnecting{false};
   std::atomic<bool> disconnectRequested{false};
-  ChannelEvent<> OnConnected;
-  ChannelEvent<> OnDisconnected;
-  ChannelEvent<> OnReceive;
-  ChannelEvent<const std::string&> OnSockeError;
+  ChannelEvent<> OnConnected{"SocketForVexa.OnConnected"};
+  ChannelEvent<> OnDisconnected{"SocketForVexa.OnDisconnected"};
+  ChannelEvent<> OnReceive{"SocketForVexa.OnReceive"};
+  ChannelEvent<const std::string&> OnSockeError{"SocketForVexa.OnSockeError"};
   PacketQueue PackageQuene;
   PacketReassembler::PacketSink collect = [this](std::span<const std::uint8_t> packet) { PackageQuene.Add(packet); };
 
@@ -134,13 +134,16 @@ struct SocketForVexa::Core : std::enable_shared_from_this<Core> {
     });
   }
 
+  // Whether the connection `gen` has been closed by this client itself (DisConnect, a new connect,
+  // the client's end). Its completions then report nothing: the caller knows already, and a
+  // second "disconnected" for one connection would make a script connect twice.
+  bool ClosedHere(unsigned gen) const { return closed || disconnectRequested.load() || gen != generation; }
+
   void OnConnectCompleted(boost::system::error_code ec, unsigned gen) {
-    if (!ec && (disconnectRequested.load() || closed)) {
+    if (ClosedHere(gen)) {
       // DisConnect came while the connect was completing: the connection is not kept.
-      ec = asio::error::operation_aborted;
-      CloseSocket();
-    }
-    if (ec) {
+      if (!ec) CloseSocket();
+    } else if (ec) {
       OnSockeError.Raise(SocketErrorName(ec));
     } else {
       IsConnected = true;
@@ -161,7 +164,7 @@ struct SocketForVexa::Core : std::enable_shared_from_this<Core> {
     recvBufferLen = n;
     if (ec || n == 0) {
       // A clean close by the peer reads as "Success"; receiving ends for this connection.
-      OnSockeError.Raise(SocketErrorName(ec));
+      if (!ClosedHere(gen)) OnSockeError.Raise(SocketErrorName(ec));
       return;
     }
     if (gen != generation) return;  // bytes of a connection closed by a reconnect
@@ -195,19 +198,19 @@ struct SocketForVexa::Core : std::enable_shared_from_this<Core> {
     writeBuffers.clear();
     for (SendOp* op : writing) writeBuffers.emplace_back(op->data.data(), op->data.size());
     asio::async_write(socket, writeBuffers,
-                      [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
-                        self->SentEventArgs_Completed(ec);
+                      [self = shared_from_this(), gen = generation](const boost::system::error_code& ec, std::size_t) {
+                        self->SentEventArgs_Completed(ec, gen);
                       });
   }
 
-  void SentEventArgs_Completed(const boost::system::error_code& ec) {
+  void SentEventArgs_Completed(const boost::system::error_code& ec, unsigned gen) {
     std::size_t count = writing.size();
     for (SendOp* op : writing) {
       std::vector<std::uint8_t>().swap(op->data);
       sendEventArgs.push(op);
     }
     writing.clear();
-    if (ec) {
+    if (ec && !ClosedHere(gen)) {
       std::string name = SocketErrorName(ec);
       for (std::size_t i = 0; i < count; ++i) OnSockeError.Raise(name);
     }
@@ -243,7 +246,7 @@ void SocketForVexa::ConnectSocket(const std::string& server, int port) {
   asio::ip::address_v4 address = asio::ip::make_address_v4(server, ec);
   if (ec) throw std::invalid_argument("ConnectSocket: not a numeric IPv4 address: " + server);
   if (port < 0 || port > 65535) throw std::out_of_range("ConnectSocket: port out of range: " + std::to_string(port));
-  core_->IsConnecting = true;
+  if (core_->IsConnecting.exchange(true)) return;  // another thread got there first
   core_->disconnectRequested = false;
   tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
   asio::post(NetIo::Context(), [core = core_, endpoint] { core->StartConnect(endpoint); });
@@ -251,18 +254,31 @@ void SocketForVexa::ConnectSocket(const std::string& server, int port) {
 
 void SocketForVexa::SendData(int /*code*/, std::vector<std::uint8_t> data) {
   if (!core_->IsConnected) return;
-  Core::SendOp* op = nullptr;
-  if (core_->sendEventArgs.pop(op)) {
-    WaitCount = 0;
-    op->data = std::move(data);
-    asio::post(NetIo::Context(), [core = core_, op] { core->QueueWrite(op); });
-    return;
+  bool stalled = false;
+  {
+    // Sends from several threads take turns, so the stall rule counts every refusal once and each
+    // packet is handed to the network thread whole.
+    std::lock_guard lock(sendMu_);
+    Core::SendOp* op = nullptr;
+    if (core_->sendEventArgs.pop(op)) {
+      WaitCount = 0;
+      op->data = std::move(data);
+      asio::post(NetIo::Context(), [core = core_, op] { core->QueueWrite(op); });
+      return;
+    }
+    // Every operation is busy: this packet is dropped. A peer that has stopped reading for long
+    // enough gets the connection closed.
+    if (WaitCount == 0) BeginWaitTime = engine::Time::UnixMs();
+    WaitCount += 1;
+    stalled = WaitCount > 100 && engine::Time::UnixMs() - BeginWaitTime > 30000;
   }
-  // Every operation is busy: this packet is dropped. A peer that has stopped reading for long
-  // enough gets the connection closed.
-  if (WaitCount == 0) BeginWaitTime = engine::Time::UnixMs();
-  WaitCount += 1;
-  if (WaitCount > 100 && engine::Time::UnixMs() - BeginWaitTime > 30000) DisConnect();
+  // Outside the lock: handlers of OnDisconnected may send.
+  if (stalled) DisConnect();
+}
+
+float SocketForVexa::GetWaitCount() const {
+  std::lock_guard lock(sendMu_);
+  return WaitCount;
 }
 
 std::uint64_t SocketForVexa::ReadCount() const { return core_->readCount.load(std::memory_order_acquire); }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,20 +38,22 @@ class SocketForVexa {
   // std::invalid_argument for an address that does not parse and std::out_of_range for a port
   // outside 0..65535.
   void ConnectSocket(const std::string& server, int port);
-  // Sends a whole encoded packet when connected; the operation keeps `data` until it completes.
+  // Any thread. Sends a whole encoded packet when connected; the operation keeps `data` until it
+  // completes.
   // With all ten operations busy the data is dropped and counted by the stall rule: more than 100
   // refused sends in a row spanning more than 30 seconds disconnect the client.
   void SendData(int code, std::vector<std::uint8_t> data);
   // Shuts the connection down and closes the socket, then raises OnDisconnected.
   void DisConnect();
 
-  // Refused sends in a row (main thread); 0 after a send that found a free operation.
-  float GetWaitCount() const { return WaitCount; }
+  // Refused sends in a row; 0 after a send that found a free operation.
+  float GetWaitCount() const;
   // Reads with data that have been cut into packets so far (any thread).
   std::uint64_t ReadCount() const;
 
   // Completions and raises run on the network thread, except OnDisconnected (the caller of
-  // DisConnect, the main thread for the stall rule).
+  // DisConnect, the caller of SendData for the stall rule). The events are guarded: a handler that
+  // throws is logged as one line and the client carries on.
   std::atomic<bool>& IsConnected;
   ChannelEvent<>& OnConnected;
   ChannelEvent<>& OnDisconnected;
@@ -59,7 +62,8 @@ class SocketForVexa {
   PacketQueue& PackageQuene;
 
  private:
-  // Stall rule state, touched by SendData only.
+  // Stall rule state, touched by SendData only, under sendMu_.
+  mutable std::mutex sendMu_;
   std::int64_t BeginWaitTime = 0;  // wall clock, epoch milliseconds
   float WaitCount = 0;
 };
