@@ -12,9 +12,11 @@ struct PacketQueue::Impl {
   boost::lockfree::queue<PacketBatch*> queue{64};
   // Emptied batches go back to the adding thread to be filled again.
   boost::lockfree::queue<PacketBatch*, boost::lockfree::capacity<8>> spare;
-  PacketBatch* pending = nullptr;  // adding thread
-  PacketBatch* current = nullptr;  // taking thread
-  std::size_t index = 0;           // taking thread: the next packet of `current`
+  // Each thread's own fields on a cache line of their own: the taking thread moves `index` for every
+  // packet, and sharing a line with it would slow every Add.
+  alignas(64) PacketBatch* pending = nullptr;  // adding thread
+  alignas(64) PacketBatch* current = nullptr;  // taking thread
+  std::size_t index = 0;                       // taking thread: the next packet of `current`
 
   ~Impl() {
     PacketBatch* b = nullptr;
