@@ -252,6 +252,26 @@ TEST_F(SocketManagerThreadsTest, SendsFromTwoThreadsArriveIntact) {
   m.DisConnect();
 }
 
+TEST_F(SocketManagerThreadsTest, AnEncodingOnAnotherThreadLeavesADecodingAlone) {
+  // A send from a network-thread handler encodes while the main thread's drain decodes.
+  const std::string text(150, 'q');
+  const Bytes packet = Encode(kText, {text});
+  std::atomic<bool> stop{false};
+  std::thread encoder([&] {
+    while (!stop) (void)SocketDataConvertorPkg::DataToByte(kInt, {int32_t(1)});
+  });
+  for (int i = 0; i < 20000; ++i) {
+    int p = 0;
+    std::optional<SocketValueList> v = SocketDataConvertorPkg::ByteToData(packet, p);
+    ASSERT_TRUE(v) << "decoding " << i;
+    ASSERT_EQ(p, kText);
+    ASSERT_EQ((*v)[0].AsText(), text);
+  }
+  stop = true;
+  encoder.join();
+  EXPECT_TRUE(SocketDataConvertorPkg::StreamsEmpty());
+}
+
 TEST_F(SocketManagerThreadsTest, ThrowingHandlersAreLoggedAndTheChannelStaysSound) {
   Console::Capture cap;
   TcpPeer peer;
