@@ -8,9 +8,9 @@ namespace engine {
 namespace script_detail {
 struct RefHolder {
   std::shared_ptr<StateBox> box;
-  int ref;
+  int ref = LUA_NOREF;
   ~RefHolder() {
-    if (box->L) luaL_unref(box->L, LUA_REGISTRYINDEX, ref);
+    if (box && box->L) luaL_unref(box->L, LUA_REGISTRYINDEX, ref);
   }
 };
 }  // namespace script_detail
@@ -20,7 +20,10 @@ ScriptRef ScriptRef::FromStack(lua_State* L, int index) {
   if (lua_isnoneornil(L, index)) return r;
   lua_pushvalue(L, index);
   int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-  r.h_ = std::make_shared<script_detail::RefHolder>(script_detail::RefHolder{script_detail::BoxOf(L), ref});
+  // Built in place: a temporary holder would let go of the reference when it ends.
+  r.h_ = std::make_shared<script_detail::RefHolder>();
+  r.h_->box = script_detail::BoxOf(L);
+  r.h_->ref = ref;
   return r;
 }
 
