@@ -103,14 +103,20 @@ bool Holds(const ScriptRef& condition) {
 
 // Runs a coroutine to its end; the last step holds its result.
 Routine Drive(std::shared_ptr<Coroutine> c, std::shared_ptr<Step> last) {
+  // An if-chain with named waits: GCC 12 mishandles temporaries awaited inside a switch.
   for (;;) {
     *last = Resume(*c);
-    switch (last->kind) {
-      case Step::Done: co_return;
-      case Step::Frame: co_await NextFrame{}; break;
-      case Step::Seconds: co_await WaitForSeconds{last->seconds}; break;
-      case Step::Until: co_await WaitUntil{[cond = last->condition] { return Holds(cond); }}; break;
-      case Step::Operation: co_await last->op; break;
+    if (last->kind == Step::Done) co_return;
+    if (last->kind == Step::Frame) {
+      co_await NextFrame{};
+    } else if (last->kind == Step::Seconds) {
+      co_await WaitForSeconds{last->seconds};
+    } else if (last->kind == Step::Until) {
+      WaitUntil until{[cond = last->condition] { return Holds(cond); }};
+      co_await std::move(until);
+    } else {
+      std::shared_ptr<AsyncOperation> op = last->op;
+      co_await std::move(op);
     }
   }
 }
