@@ -13,8 +13,7 @@ struct ScriptType {
   std::string name;
   const ScriptType* base = nullptr;
   int table = LUA_NOREF;          // the global type table: static methods and constants, raw
-  int methods = LUA_NOREF;        // name -> C closure
-  int getters = LUA_NOREF;        // name -> Binding* (light userdata)
+  int members = LUA_NOREF;        // name -> C closure (method) or Binding* (property getter)
   int setters = LUA_NOREF;
   int staticGetters = LUA_NOREF;
   int staticSetters = LUA_NOREF;
@@ -66,6 +65,13 @@ void LookUp(lua_State* L, const ScriptType* type, int ScriptType::*slot) {
     lua_pushvalue(L, 2);
     if (lua_rawget(L, -2) != LUA_TNIL) {
       lua_remove(L, -2);
+      if (t != type) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, type->*slot);
+        lua_pushvalue(L, 2);
+        lua_pushvalue(L, -3);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+      }
       return;
     }
     lua_pop(L, 2);
@@ -85,23 +91,21 @@ std::string KeyText(lua_State* L, int index) {
   return s ? s : lua_typename(L, lua_type(L, index));
 }
 
-// handle.key: a method, else a property; nil for everything once the object is gone.
+// handle.key: a method or a property; nil for everything once the object is gone. Members found on
+// a base are kept in the type's own table, so the next lookup takes one step.
 int HandleIndex(lua_State* L) {
   Handle* h = static_cast<Handle*>(lua_touserdata(L, 1));
   if (!h->get()) {
     lua_pushnil(L);
     return 1;
   }
-  LookUp(L, h->type, &ScriptType::methods);
-  if (!lua_isnil(L, -1)) return 1;
-  lua_pop(L, 1);
-  const Binding* getter = LookUpBinding(L, h->type, &ScriptType::getters);
-  if (!getter) {
-    lua_pushnil(L);
-    return 1;
+  LookUp(L, h->type, &ScriptType::members);
+  if (lua_islightuserdata(L, -1)) {
+    auto* getter = static_cast<const Binding*>(lua_touserdata(L, -1));
+    lua_settop(L, 1);
+    return getter->Call(L);
   }
-  lua_settop(L, 1);
-  return getter->Call(L);
+  return 1;
 }
 
 int HandleNewIndex(lua_State* L) {
@@ -281,8 +285,7 @@ ScriptType& TypeRegistry::AddType(const std::string& name, const std::type_info&
   auto t = std::make_unique<ScriptType>();
   t->name = name;
   t->base = baseType;
-  t->methods = script_detail::NewRefTable(L);
-  t->getters = script_detail::NewRefTable(L);
+  t->members = script_detail::NewRefTable(L);
   t->setters = script_detail::NewRefTable(L);
   t->staticGetters = script_detail::NewRefTable(L);
   t->staticSetters = script_detail::NewRefTable(L);
@@ -330,8 +333,8 @@ void TypeRegistry::Bind(ScriptType& type, Slot slot, const char* name, std::uniq
   bool closure = true;
   switch (slot) {
     case Slot::Static: table = type.table; break;
-    case Slot::Method: table = type.methods; break;
-    case Slot::Getter: table = type.getters, closure = false; break;
+    case Slot::Method: table = type.members; break;
+    case Slot::Getter: table = type.members, closure = false; break;
     case Slot::Setter: table = type.setters, closure = false; break;
     case Slot::StaticGetter: table = type.staticGetters, closure = false; break;
     case Slot::StaticSetter: table = type.staticSetters, closure = false; break;
