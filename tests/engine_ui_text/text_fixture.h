@@ -35,10 +35,10 @@ inline std::unique_ptr<engine::Font> FontOf(const std::vector<std::string>& path
 inline std::u32string Decode(std::string_view s) {
   std::u32string out;
   for (size_t i = 0; i < s.size();) {
-    char32_t cp;
-    size_t n = engine::DecodeUtf8(s, i, cp);
-    out += cp;
-    i += n;
+    char32_t cp = 0;
+    const size_t n = engine::DecodeUtf8(s, i, cp);
+    out += n ? cp : char32_t{0xFFFD};
+    i += n ? n : 1;
   }
   return out;
 }
