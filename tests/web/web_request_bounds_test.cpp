@@ -279,14 +279,14 @@ TEST_F(WebBoundsTest, IdleConnectionsAreBounded) {
       auto req = WebRequest::Get(server.url("/x"));
       if (c.handler) req->set_certificateHandler(std::make_shared<engine::CertificateHandler>());
       req->Send([&](const std::shared_ptr<WebRequest>& r) {
-        EXPECT_EQ(r->result(), WebResult::Success);
+        EXPECT_EQ(r->result(), WebResult::Success) << c.name << ": " << r->error() << " (" << r->errorDetail() << ")";
         ++done;
       });
       if (!c.parallel) {
         ASSERT_TRUE(StepUntil([&] { return done == i + 1; })) << c.name;
       }
     }
-    ASSERT_TRUE(StepUntil([&] { return done == n; })) << c.name;
+    ASSERT_TRUE(StepUntil([&] { return done == n; })) << c.name << ": " << done << " of " << n << " done";
     EXPECT_TRUE(StepUntil([&] { return loopback::OpenDescriptors() <= limit; }, 5.0))
         << c.name << ": " << loopback::OpenDescriptors() << " open, at most " << limit << " expected";
   }
