@@ -279,7 +279,7 @@ TEST_F(WebBoundsTest, IdleConnectionsAreBounded) {
       auto req = WebRequest::Get(server.url("/x"));
       if (c.handler) req->set_certificateHandler(std::make_shared<engine::CertificateHandler>());
       req->Send([&](const std::shared_ptr<WebRequest>& r) {
-        EXPECT_EQ(r->result(), WebResult::Success);
+        EXPECT_EQ(r->result(), WebResult::Success) << c.name << ": " << r->error() << " (" << r->errorDetail() << ")";
         ++done;
       });
       if (!c.parallel) {
