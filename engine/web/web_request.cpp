@@ -375,6 +375,25 @@ std::string SchemeOf(const std::string& url) {
   return scheme;
 }
 
+// Scheme, host and port of a URL, the port filled in from the scheme when the URL names none; ""
+// when it does not parse.
+std::string OriginOf(const std::string& url) {
+  std::string origin;
+  CURLU* u = curl_url();
+  char *scheme = nullptr, *host = nullptr, *port = nullptr;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+    origin = Lower(scheme) + "://" + Lower(host) + ":" + port;
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_free(port);
+  curl_url_cleanup(u);
+  return origin;
+}
+
 // The local path a file:// URL names ("" when it names none on this machine).
 std::string FilePathOf(const std::string& url) {
   std::string path;
@@ -721,6 +740,13 @@ bool WebRequest::FollowRedirect(long status) {
   // As browsers do: 303 asks for a GET, and a POST answered by 301 or 302 goes on as a GET too;
   // 307 and 308 repeat the request as it was.
   if (status == 303 || ((status == 301 || status == 302) && hopMethod_ == "POST")) hopMethod_ = "GET";
+  // Credentials set for one server never go to another one a redirect names.
+  if (OriginOf(next) != OriginOf(hopUrl_)) {
+    std::erase_if(requestHeaders_, [](const auto& header) {
+      const std::string name = Lower(header.first);
+      return name == "authorization" || name == "cookie" || name == "proxy-authorization";
+    });
+  }
   body_.clear();
   statusLine_.clear();
   responseHeaders_.clear();
