@@ -16,7 +16,7 @@ Tween& Tween::SetEase(Ease ease) {
 Tween& Tween::SetDelay(float seconds) {
   if (!(seconds >= 0) || !std::isfinite(seconds)) throw std::invalid_argument("a tween's delay must be zero or more seconds");
   if (TweenRecord* r = TweenRunner::Get().Find(*this)) {
-    if (!r->started) r->wait = seconds;
+    if (!r->started) r->position = -seconds;
   }
   return *this;
 }
@@ -36,7 +36,7 @@ Tween& Tween::SetRealTime(bool realTime) {
 }
 
 Tween& Tween::OnComplete(std::function<void()> fn) {
-  if (TweenRecord* r = TweenRunner::Get().Find(*this)) r->onComplete = std::move(fn);
+  if (TweenRecord* r = TweenRunner::Get().Find(*this)) r->cold->onComplete = std::move(fn);
   return *this;
 }
 

@@ -1,7 +1,9 @@
 #include "engine/tween/tween_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "engine/core/guarded_call.h"
@@ -12,17 +14,17 @@ namespace engine {
 namespace {
 
 // The eased share of the way at t (0..1) into a loop; every second loop of a yoyo runs backward.
-float Share(const TweenRecord& r, int64_t loop, float t) {
+float Share(const TweenRecord& r, int loop, float t) {
   const bool backward = r.loopType == LoopType::Yoyo && (loop & 1);
   return EaseAt(r.ease, backward ? 1 - t : t);
 }
 
-float EndShare(const TweenRecord& r, int64_t loop) { return Share(r, loop, 1); }
+float EndShare(const TweenRecord& r, int loop) { return Share(r, loop, 1); }
 
-// The loop after `loop`; without end only the parity is kept, so the count never overflows.
-int64_t NextLoops(const TweenRecord& r, int64_t loop, double count) {
-  if (r.loops < 0) return (loop + static_cast<int64_t>(std::fmod(count, 2.0))) & 1;
-  return loop + static_cast<int64_t>(count);
+// The loop `count` loops after `loop`; without end only the parity is kept, so it never overflows.
+int NextLoop(const TweenRecord& r, int loop, double count) {
+  if (r.loops < 0) return (loop + static_cast<int>(std::fmod(count, 2.0))) & 1;
+  return loop + static_cast<int>(count);
 }
 
 // Moves the record's clock by dt and returns the eased share of the way there; `done` when it has
@@ -37,44 +39,54 @@ float Move(TweenRecord& r, double dt, bool& done) {
     }
     // Without end: one loop per step, however many steps a frame would fit.
     const float share = EndShare(r, r.loop);
-    r.loop = NextLoops(r, r.loop, 1);
+    r.loop = NextLoop(r, r.loop, 1);
     return share;
   }
   r.position += dt;
   if (r.position >= r.duration) {
     const double whole = std::floor(r.position / r.duration);
-    if (r.loops >= 0 && static_cast<double>(r.loop) + whole >= r.loops) {
+    if (r.loops >= 0 && r.loop + whole >= r.loops) {
       done = true;
       r.loop = r.loops - 1;
       r.position = r.duration;
       return EndShare(r, r.loop);
     }
-    r.loop = NextLoops(r, r.loop, whole);
+    r.loop = NextLoop(r, r.loop, whole);
     r.position = std::fmod(r.position, static_cast<double>(r.duration));
   }
-  return Share(r, r.loop, static_cast<float>(r.position / r.duration));
+  return Share(r, r.loop, static_cast<float>(r.position) * r.perSecond);
 }
 
-template <class T>
-T Lerp(const TweenChannel<T>& c, float share) {
+Vector3 Lerp(const TweenRecord& r, float share) {
   // The ends are exact: a finished tween leaves its end value as given.
-  if (share == 1) return c.to;
-  if (share == 0) return c.from;
-  return c.from + (c.to - c.from) * share;
+  if (share == 1) return r.to;
+  if (share == 0) return r.from;
+  return r.from + (r.to - r.from) * share;
 }
 
-void Capture(AnyTweenChannel& channel) {
-  std::visit([](auto& c) { c.from = c.get(); }, channel);
+Vector3 Widen(float v) { return {v, 0, 0}; }
+Vector3 Widen(Vector2 v) { return {v.x, v.y, 0}; }
+Vector3 Widen(Vector3 v) { return v; }
+
+void Capture(TweenRecord& r) {
+  r.from = std::visit([](auto& get) { return Widen(get()); }, r.cold->get);
 }
 
-void Apply(AnyTweenChannel& channel, float share) {
-  std::visit([share](auto& c) { c.set(Lerp(c, share)); }, channel);
+void Apply(TweenRecord& r, float share) {
+  const Vector3 v = Lerp(r, share);
+  switch (r.set.index()) {
+    case 0:
+      return std::get<0>(r.set)(v.x);
+    case 1:
+      return std::get<1>(r.set)(Vector2{v.x, v.y});
+    default:
+      return std::get<2>(r.set)(v);
+  }
 }
 
 template <class F>
-std::function<F> Required(std::function<F> fn, const char* what) {
+void Required(const std::function<F>& fn, const char* what) {
   if (!fn) throw std::invalid_argument(std::string("a tween needs a ") + what);
-  return fn;
 }
 
 }  // namespace
@@ -109,24 +121,28 @@ Tween TweenRunner::Start(Object* target, std::function<T()> get, std::function<v
   if (!Engine::isMainThread()) throw std::logic_error("tweens are started on the main thread only");
   if (!std::isfinite(duration) || duration < 0)
     throw std::invalid_argument("a tween's duration must be zero or more seconds");
-  TweenChannel<T> channel{Required(std::move(get), "getter"), Required(std::move(set), "setter"), T{}, to};
+  Required(get, "getter");
+  Required(set, "setter");
   CheckService();
   if (!service_) service_ = Engine::AddFrameService([] { Get().Pass(); });
 
   const uint32_t slot = NewSlot();
+  slots_.Reset(slot);
   TweenRecord& r = slots_[slot];
-  r = TweenRecord{};
-  r.id = nextId_++;
-  r.slot = slot;
-  r.bornPass = passes_;
+  TweenRecordCold& c = *r.cold;
+  c.id = nextId_++;
+  if (target) {
+    c.target = target;
+    c.life = target->life();
+    r.life = c.life.get();
+  }
+  c.get = std::move(get);
   r.ended = false;
   r.duration = duration;
-  if (target) {
-    r.target = target;
-    r.life = target->life();
-  }
-  r.channel = std::move(channel);
-  return Tween(slot, r.id);
+  r.perSecond = duration > 0 ? 1 / duration : 0;
+  r.to = Widen(to);
+  r.set = std::move(set);
+  return Tween(slot, c.id);
 }
 
 template Tween TweenRunner::Start<float>(Object*, std::function<float()>, std::function<void(float)>, float, float);
@@ -136,47 +152,43 @@ template Tween TweenRunner::Start<Vector3>(Object*, std::function<Vector3()>, st
                                            float);
 
 uint32_t TweenRunner::NewSlot() {
-  if (!free_.empty()) {
-    uint32_t slot = free_.back();
-    free_.pop_back();
-    return slot;
-  }
-  slots_.emplace_back();
-  return static_cast<uint32_t>(slots_.size() - 1);
+  // During a pass only new slots at the end are handed out: the pass stops short of them, so a
+  // tween started there waits for the next frame.
+  if (free_.empty() || inPass_) return slots_.Grow();
+  const uint32_t slot = free_.back();
+  free_.pop_back();
+  return slot;
 }
 
 TweenRecord* TweenRunner::Find(const Tween& t) {
   CheckService();
   if (t.id_ == 0 || t.slot_ >= slots_.size()) return nullptr;
   TweenRecord& r = slots_[t.slot_];
-  return (r.id == t.id_ && !r.ended) ? &r : nullptr;
+  return (r.cold && r.cold->id == t.id_ && !r.ended) ? &r : nullptr;
 }
 
 void TweenRunner::Pass() {
   Busy busy(*this);
-  const uint64_t pass = ++passes_;
+  inPass_ = true;
   const double scaled = std::max(0.0f, Time::deltaTime());
   const double real = std::max(0.0f, Time::unscaledDeltaTime());
-  // Indexed: tweens started by the callbacks below may add slots; they wait for the next pass.
-  const size_t count = slots_.size();
-  for (size_t i = 0; i < count; ++i) {
+  const uint32_t count = slots_.size();
+  for (uint32_t i = 0; i < count; ++i) {
     TweenRecord& r = slots_[i];
-    if (r.ended || r.bornPass == pass) continue;
-    Advance(r, r.realTime ? real : scaled);
+    if (!r.ended) Advance(r, r.realTime ? real : scaled);
   }
+  inPass_ = false;
 }
 
 void TweenRunner::Advance(TweenRecord& r, double dt) {
   if (r.targetGone()) return End(r);
-  if (r.wait > 0) {
-    r.wait -= dt;
-    if (r.wait > 0) return;
-    dt = -r.wait;
-    r.wait = 0;
-  }
   if (!r.started) {
+    r.position += dt;  // the delay runs below zero
+    if (r.position < 0) return;
+    dt = r.position;
+    r.position = 0;
     r.started = true;
-    if (!GuardedCall("the getter of a tween", [&] { Capture(r.channel); })) return End(r);
+    if (!GuardedCall("the getter of a tween", [&] { Capture(r); })) return End(r);
     if (r.ended) return;
     if (r.targetGone()) return End(r);
   }
@@ -189,7 +201,7 @@ void TweenRunner::Advance(TweenRecord& r, double dt) {
 // Sets the value; false when the tween has ended meanwhile (killed, its target destroyed, or its
 // setter threw).
 bool TweenRunner::CallSetter(TweenRecord& r, float share) {
-  if (!GuardedCall("the setter of a tween", [&] { Apply(r.channel, share); })) {
+  if (!GuardedCall("the setter of a tween", [&] { Apply(r, share); })) {
     End(r);
     return false;
   }
@@ -199,9 +211,9 @@ bool TweenRunner::CallSetter(TweenRecord& r, float share) {
 
 void TweenRunner::Finish(TweenRecord& r, float share) {
   // Ended before the calls, so that they may kill or complete it again without effect.
-  std::function<void()> done = std::exchange(r.onComplete, nullptr);
+  std::function<void()> done = std::exchange(r.cold->onComplete, nullptr);
   End(r);
-  if (!GuardedCall("the setter of a tween", [&] { Apply(r.channel, share); })) return;
+  if (!GuardedCall("the setter of a tween", [&] { Apply(r, share); })) return;
   if (done && !r.targetGone()) GuardedCall("the completion of a tween", done);
 }
 
@@ -209,8 +221,9 @@ void TweenRunner::Complete(TweenRecord& r) {
   Busy busy(*this);
   if (r.targetGone()) return End(r);
   if (!r.started) {
+    r.position = 0;
     r.started = true;
-    if (!GuardedCall("the getter of a tween", [&] { Capture(r.channel); })) return End(r);
+    if (!GuardedCall("the getter of a tween", [&] { Capture(r); })) return End(r);
     if (r.ended) return;
     if (r.targetGone()) return End(r);
   }
@@ -220,15 +233,19 @@ void TweenRunner::Complete(TweenRecord& r) {
 void TweenRunner::End(TweenRecord& r) {
   if (r.ended) return;
   r.ended = true;
-  ended_.push_back(r.slot);
+  ended_.push_back(r.cold->slot);
   if (busy_ == 0) GiveBackEnded();
 }
 
 void TweenRunner::Release(uint32_t slot) {
-  if (slot >= slots_.size() || slots_[slot].id == 0) return;
-  TweenRecord gone = std::exchange(slots_[slot], TweenRecord{});
+  if (slot >= slots_.size()) return;
+  TweenRecord& r = slots_[slot];
+  if (!r.cold || r.cold->id == 0) return;
+  // Moved out first, so that destructors of the state the callbacks captured find the slot free.
+  TweenSetter set = std::move(r.set);
+  TweenRecordCold cold = std::move(*r.cold);
+  slots_.Reset(slot);
   free_.push_back(slot);
-  // `gone` and the state its callbacks captured go here, after the lists are sound again.
 }
 
 template <class Pick>
@@ -236,9 +253,9 @@ int TweenRunner::KillWhere(Pick pick, bool complete) {
   CheckService();
   Busy busy(*this);
   std::vector<Tween> picked;
-  for (size_t i = 0; i < slots_.size(); ++i) {
+  for (uint32_t i = 0; i < slots_.size(); ++i) {
     TweenRecord& r = slots_[i];
-    if (!r.ended && !r.targetGone() && pick(r)) picked.push_back(Tween(static_cast<uint32_t>(i), r.id));
+    if (!r.ended && !r.targetGone() && pick(*r.cold)) picked.push_back(Tween(i, r.cold->id));
   }
   // Each is looked at again before its turn: completing one may have ended others.
   for (const Tween& t : picked) Kill(t, complete);
@@ -257,26 +274,28 @@ void TweenRunner::Kill(const Tween& t, bool complete) {
 
 int TweenRunner::KillTarget(const Object* target, bool complete) {
   if (!target) return 0;
-  return KillWhere([target](const TweenRecord& r) { return r.target == target; }, complete);
+  return KillWhere([target](const TweenRecordCold& c) { return c.target == target; }, complete);
 }
 
 int TweenRunner::KillAll(bool complete) {
-  return KillWhere([](const TweenRecord&) { return true; }, complete);
+  return KillWhere([](const TweenRecordCold&) { return true; }, complete);
 }
 
 bool TweenRunner::IsTweening(const Object* target) {
   if (!target) return false;
   CheckService();
-  for (const TweenRecord& r : slots_)
-    if (!r.ended && !r.targetGone() && r.target == target) return true;
+  for (uint32_t i = 0; i < slots_.size(); ++i) {
+    const TweenRecord& r = slots_[i];
+    if (!r.ended && !r.targetGone() && r.cold->target == target) return true;
+  }
   return false;
 }
 
 int TweenRunner::ActiveCount() {
   CheckService();
   int n = 0;
-  for (const TweenRecord& r : slots_)
-    if (!r.ended && !r.targetGone()) ++n;
+  for (uint32_t i = 0; i < slots_.size(); ++i)
+    if (!slots_[i].ended && !slots_[i].targetGone()) ++n;
   return n;
 }
 

@@ -1,6 +1,6 @@
 // Internal: the one owner of every tween, stepped once per frame by its engine frame service.
 //
-// Records live in a deque of slots that never moves them, so a record stays put while its own
+// Records live in slots that never move, so a record stays put while its own
 // getter, setter or completion callback runs, whatever that code starts or kills. While such code
 // runs the runner is "busy": a tween that ends is only marked, and its slot (with the callbacks it
 // holds) is given back when the outermost call returns. A tween started during a pass waits for
@@ -8,51 +8,17 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <variant>
 #include <vector>
 
 #include "engine/core/engine.h"
-#include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
+#include "engine/tween/tween_record.h"
+#include "engine/tween/tween_slots.h"
 
 namespace engine {
-
-template <class T>
-struct TweenChannel {
-  std::function<T()> get;
-  std::function<void(T)> set;
-  T from{}, to{};
-};
-using AnyTweenChannel = std::variant<TweenChannel<float>, TweenChannel<Vector2>, TweenChannel<Vector3>>;
-
-struct TweenRecord {
-  uint64_t id = 0;        // 0: a free slot
-  uint32_t slot = 0;
-  uint64_t bornPass = 0;  // the pass during which it was made, which does not step it
-  bool ended = true;
-  bool started = false;  // its start value has been read
-  bool realTime = false;
-  Ease ease = kDefaultEase;
-  LoopType loopType = LoopType::Restart;
-  int loops = 1;         // -1: without end
-  int64_t loop = 0;      // the current loop (only its parity when without end)
-  float duration = 0;
-  double wait = 0;       // delay left, seconds
-  double position = 0;   // seconds into the current loop
-  // The target, compared by address only: while its life says alive no other object can have
-  // that address, and a destroyed target is never read.
-  const Object* target = nullptr;
-  std::shared_ptr<detail::Life> life;  // the target's; null when there is no target
-  AnyTweenChannel channel;
-  std::function<void()> onComplete;
-
-  bool targetGone() const { return life && !life->alive; }
-};
 
 class TweenRunner {
  public:
@@ -95,12 +61,12 @@ class TweenRunner {
   template <class Pick>
   int KillWhere(Pick pick, bool complete);
 
-  std::deque<TweenRecord> slots_;
+  TweenSlots slots_;
   std::vector<uint32_t> free_;
   std::vector<uint32_t> ended_;  // slots to give back when no longer busy
   uint64_t nextId_ = 1;
-  uint64_t passes_ = 0;
   int busy_ = 0;
+  bool inPass_ = false;
   Engine::ServiceId service_ = 0;
 };
 
