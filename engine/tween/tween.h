@@ -24,7 +24,8 @@ class Tween {
   Tween() = default;  // refers to no tween
 
   Tween& SetEase(Ease ease);
-  // Seconds to wait before the first loop; the start value is read when the wait is over.
+  // Seconds to wait before the first loop; the start value is read when the wait is over. Has no
+  // effect once the tween has started.
   Tween& SetDelay(float seconds);
   // loops: how many times to run (1 by default, 0 counts as 1), -1 for without end. With Yoyo every
   // second loop runs backward, so an even count ends at the start value. Anything below -1 throws

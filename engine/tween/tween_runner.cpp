@@ -110,7 +110,9 @@ void TweenRunner::GiveBackEnded() {
 // it. A reset also forgets the tweens of the world before it: their targets are gone.
 void TweenRunner::CheckService() {
   if (!service_ || busy_ > 0 || Engine::HasFrameService(service_)) return;
-  slots_.clear();
+  // Swapped out first: dropping the records runs destructors of captured state.
+  TweenSlots old;
+  std::swap(old, slots_);
   free_.clear();
   ended_.clear();
   service_ = 0;

@@ -155,8 +155,8 @@ TEST_F(TweenKill, CompletionStartsKillsAndRestarts) {
     victim.Kill();
     // Started during the pass: its first step comes with the next frame.
     Run(x, 0, 1).SetEase(Ease::Linear).OnComplete([&] { trace.push_back("back"); });
-    // Enough new tweens to grow the slot list while the pass runs.
-    for (int i = 0; i < 200; ++i) Run(later, 1, 10);
+    // Enough new tweens to add slot chunks while the pass runs.
+    for (int i = 0; i < 600; ++i) Run(later, 1, 10);
   });
   victim = Run(killed, 1, 1).OnComplete([&] { trace.push_back("victim"); });
   Frames(2, 0.25f);
@@ -166,10 +166,40 @@ TEST_F(TweenKill, CompletionStartsKillsAndRestarts) {
   EXPECT_EQ(later.sets, 0);
   Engine::Step(0.25f);
   EXPECT_FLOAT_EQ(x.v, 0.75f);
-  EXPECT_EQ(later.sets, 200);
+  EXPECT_EQ(later.sets, 600);
   Frames(3, 0.25f);
   EXPECT_EQ(trace, (std::vector<std::string>{"done", "back"}));
-  EXPECT_EQ(Tweens::ActiveCount(), 200);
+  EXPECT_EQ(Tweens::ActiveCount(), 600);
+}
+
+TEST_F(TweenKill, ATweenStartedDuringThePassWaitsEvenInAFreedSlotAheadOfIt) {
+  Value a, b, c, fresh;
+  Run(a, 1, 1);
+  Run(b, 1, 0.25f).OnComplete([&] { Run(fresh, 1, 1); });
+  Tween freed = Run(c, 1, 1);
+  freed.Kill();  // its slot, after b's, is free when b completes
+  Engine::Step(0.25f);
+  EXPECT_EQ(fresh.gets, 0);
+  EXPECT_EQ(fresh.sets, 0);
+  Engine::Step(0.25f);
+  EXPECT_EQ(fresh.sets, 1);
+}
+
+TEST_F(TweenKill, ATweenStartedInAnUpdateTakesItsFirstStepInTheNextFrame) {
+  struct Starter : Component {
+    Value* value = nullptr;
+    bool done = false;
+    void Update() override {
+      if (std::exchange(done, true)) return;
+      Tweens::To(this, value->getter(), value->setter(), 1.0f, 1).SetEase(Ease::Linear);
+    }
+  };
+  Value x;
+  go->AddComponent<Starter>()->value = &x;
+  Engine::Step(0.25f);
+  EXPECT_EQ(x.sets, 0);
+  Engine::Step(0.25f);
+  EXPECT_FLOAT_EQ(x.v, 0.25f);
 }
 
 TEST_F(TweenKill, KillFromInsideAnotherTweensStep) {

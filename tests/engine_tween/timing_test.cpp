@@ -279,6 +279,19 @@ TEST_F(TweenTiming, BadInputIsRefused) {
   EXPECT_EQ(Tweens::ActiveCount(), 1);
 }
 
+TEST_F(TweenTiming, AThrowingGetterIsLoggedAndEndsItsTweenUntouched) {
+  Console::Capture cap;
+  Value x;
+  int completions = 0;
+  Tween t = Tweens::To(go, [&]() -> float { throw std::runtime_error("no value"); }, x.setter(), 1.0f, 1)
+                .OnComplete([&] { ++completions; });
+  Frames(3, 0.25f);
+  EXPECT_EQ(x.sets, 0);
+  EXPECT_EQ(completions, 0);
+  EXPECT_FALSE(t.active());
+  EXPECT_EQ(cap.texts(LogType::Error), std::vector<std::string>{"Exception in the getter of a tween: no value"});
+}
+
 TEST_F(TweenTiming, AThrowingSetterIsLoggedOnceAndEndsItsTween) {
   Console::Capture cap;
   int calls = 0, completions = 0;
