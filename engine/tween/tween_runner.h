@@ -1,10 +1,9 @@
 // Internal: the one owner of every tween, stepped once per frame by its engine frame service.
 //
-// Records live in slots that never move, so a record stays put while its own
-// getter, setter or completion callback runs, whatever that code starts or kills. While such code
-// runs the runner is "busy": a tween that ends is only marked, and its slot (with the callbacks it
-// holds) is given back when the outermost call returns. A tween started during a pass waits for
-// the next one.
+// Records live in slots that never move, so a record stays put while its own getter, setter or
+// completion callback runs, whatever that code starts or kills. While such code runs the runner is
+// "busy": a tween that ends is only marked, and its slot (with the callbacks it holds) is given
+// back when the outermost call returns. A tween started during a pass waits for the next one.
 #pragma once
 
 #include <cstdint>

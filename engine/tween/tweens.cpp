@@ -23,29 +23,25 @@ Tween Tweens::To(Object* target, std::function<Vector3()> getter, std::function<
 }
 
 namespace {
-Transform* Need(Transform* t) {
+void Need(const Transform* t) {
   if (!t) throw std::invalid_argument("a transform tween needs a transform");
-  return t;
 }
 }  // namespace
 
 // The raw pointers below are safe: the runner calls them only while the transform is alive.
 Tween Tweens::Move(Transform* t, Vector3 endValue, float duration) {
   Need(t);
-  return To(t, std::function<Vector3()>([t] { return t->position(); }), [t](Vector3 v) { t->set_position(v); },
-            endValue, duration);
+  return To(t, [t] { return t->position(); }, [t](Vector3 v) { t->set_position(v); }, endValue, duration);
 }
 
 Tween Tweens::LocalMove(Transform* t, Vector3 endValue, float duration) {
   Need(t);
-  return To(t, std::function<Vector3()>([t] { return t->localPosition(); }),
-            [t](Vector3 v) { t->set_localPosition(v); }, endValue, duration);
+  return To(t, [t] { return t->localPosition(); }, [t](Vector3 v) { t->set_localPosition(v); }, endValue, duration);
 }
 
 Tween Tweens::Scale(Transform* t, Vector3 endValue, float duration) {
   Need(t);
-  return To(t, std::function<Vector3()>([t] { return t->localScale(); }), [t](Vector3 v) { t->set_localScale(v); },
-            endValue, duration);
+  return To(t, [t] { return t->localScale(); }, [t](Vector3 v) { t->set_localScale(v); }, endValue, duration);
 }
 
 int Tweens::Kill(const Object* target, bool complete) { return TweenRunner::Get().KillTarget(target, complete); }

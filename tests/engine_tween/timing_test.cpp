@@ -258,7 +258,7 @@ TEST_F(TweenTiming, TransformShortcuts) {
 
 TEST_F(TweenTiming, VectorTweensThroughAGetterAndSetter) {
   Vector2 size{100, 20};
-  Tweens::To(go, std::function<Vector2()>([&] { return size; }), [&](Vector2 v) { size = v; }, Vector2{300, 20}, 2)
+  Tweens::To(go, [&] { return size; }, [&](Vector2 v) { size = v; }, Vector2{300, 20}, 2)
       .SetEase(Ease::Linear);
   Engine::Step(0.5f);
   EXPECT_EQ(size, (Vector2{150, 20}));
