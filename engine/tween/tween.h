@@ -31,8 +31,8 @@ class Tween {
   // second loop runs backward, so an even count ends at the start value. Anything below -1 throws
   // std::invalid_argument.
   Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
-  // true: advances by real (unscaled) frame time; false (default): by game time, which the time
-  // scale slows, speeds up or stops.
+  // true: advances (its delay too) by real (unscaled) frame time; false (default): by game time,
+  // which the time scale slows, speeds up or stops.
   Tween& SetRealTime(bool realTime = true);
   // Runs once when the tween completes (not when it is killed without completing, nor when its
   // target is destroyed). It may start, kill or complete tweens and destroy objects, its own

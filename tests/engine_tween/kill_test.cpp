@@ -76,6 +76,20 @@ TEST_F(TweenKill, CompletingSetsTheEndValueAndRunsTheCallbackOnce) {
   EXPECT_EQ(completions, 1);
 }
 
+TEST_F(TweenKill, ACompletionThatKillsTheNextTweenOfTheTargetStopsItsCompletion) {
+  Value a, b;
+  Tween second;
+  std::vector<std::string> trace;
+  Run(a, 1, 1).OnComplete([&] {
+    trace.push_back("a");
+    second.Kill();
+  });
+  second = Run(b, 1, 1).OnComplete([&] { trace.push_back("b"); });
+  EXPECT_EQ(Tweens::Kill(go, true), 2);
+  EXPECT_EQ(trace, std::vector<std::string>{"a"});
+  EXPECT_EQ(b.sets, 0);
+}
+
 TEST_F(TweenKill, KillAllWithAndWithoutCompleting) {
   Value a, b;
   int completions = 0;

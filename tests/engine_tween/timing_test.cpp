@@ -224,6 +224,13 @@ TEST_F(TweenTiming, GameTimeFollowsTheTimeScaleAndRealTimeDoesNot) {
   Engine::Step(0.25f);
   EXPECT_FLOAT_EQ(game.v, 0.75f);
   EXPECT_EQ(real.v, 1);
+
+  // The delay runs on the tween's own clock.
+  Value late;
+  Run(late, 1, 1).SetEase(Ease::Linear).SetRealTime().SetDelay(0.5f);
+  Time::set_timeScale(0);
+  Frames(3, 0.25f);
+  EXPECT_FLOAT_EQ(late.v, 0.25f);
 }
 
 void ExpectNear(Vector3 got, Vector3 want) {
