@@ -1,9 +1,10 @@
 // The shell executable: boots the engine with the boot scene and runs the main loop.
-#include <cstdio>
-#include <cstring>
+#include <charconv>
 #include <iostream>
+#include <optional>
 #include <string>
 
+#include "app/settings_check.h"
 #include "engine/core/core.h"
 #include "foundation/android_paths.h"
 #include "foundation/app_config.h"
@@ -69,16 +70,61 @@ void BuildBootScene() {
   engine::GameObject::Create("UI_LOGO", launcher->transform());
 }
 
+const char kUsage[] =
+    "usage: quorvella [--frames N] [--help]\n"
+    "Boots the shell's engine with the boot scene, runs it and prints the configuration record.\n"
+    "\n"
+    "  --frames N  run N engine frames (a whole number from 1 to 1000000000), then quit; default 1\n"
+    "  --help      print this text and exit\n"
+    "\n"
+    "environment:\n"
+    "  QUORVELLA_SETTINGS  the settings file to use (it must exist); default: quorvella.settings\n"
+    "                      beside the program or in one of the three folders above it\n"
+    "  QUORVELLA_DATA_DIR  the folder for persistent data; default: ~/.local/share/Quorvella\n";
+
+struct Options {
+  int frames = 1;
+  bool help = false;
+};
+
+// The command line, or the line that says what is wrong with it.
+std::optional<std::string> ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--frames") {
+      if (i + 1 >= argc) return std::string("--frames needs a number of frames");
+      const std::string value = argv[++i];
+      int n = 0;
+      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+      if (value.empty() || ec != std::errc() || end != value.data() + value.size() || n < 1 || n > 1000000000) {
+        return "--frames takes a whole number from 1 to 1000000000, not '" + value + "'";
+      }
+      options.frames = n;
+    } else {
+      return "unknown option '" + arg + "' (see --help)";
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::atoi(argv[++i]);
-    else if (std::strcmp(argv[i], "--help") == 0) {
-      std::cout << "usage: quorvella [--frames N]\n";
-      return 0;
-    }
+  Options options;
+  if (auto problem = ParseOptions(argc, argv, options)) {
+    std::cerr << "quorvella: " << *problem << std::endl;
+    return 2;
+  }
+  if (options.help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  // Before anything reads a setting: a missing, damaged or incomplete settings file stops here.
+  if (auto problem = CheckSettings()) {
+    std::cerr << "quorvella: " << *problem << std::endl;
+    return 1;
   }
   try {
     RegisterFoundationComponentTypes();
@@ -86,7 +132,7 @@ int main(int argc, char** argv) {
     AppConfig::Init();
     engine::SceneManager::RegisterScene("Boot", BuildBootScene);
     engine::SceneManager::LoadScene("Boot");
-    engine::Engine::Run(frames);
+    engine::Engine::Run(options.frames);
     PrintConfiguration();
     engine::Engine::NotifyQuit();
   } catch (const std::exception& e) {

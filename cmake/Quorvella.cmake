@@ -1,6 +1,16 @@
 # Shared build rules: warnings, sanitizers, and the helpers every folder uses.
 
 set(QV_WARNINGS -Wall -Wextra)
+# QV_WERROR: warnings fail the build; the test command and CI turn it on.
+option(QV_WERROR "Treat compiler warnings as errors" OFF)
+if(QV_WERROR)
+  list(APPEND QV_WARNINGS -Werror)
+  # GCC 12 reports moves of a std::optional holding a std::vector as "may be used uninitialized"
+  # after inlining (a false positive of its flow analysis); it stays a warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND QV_WARNINGS -Wno-error=maybe-uninitialized)
+  endif()
+endif()
 
 if(QV_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -17,11 +27,10 @@ elseif(NOT QV_SANITIZE STREQUAL "")
   message(FATAL_ERROR "QV_SANITIZE must be empty, address or thread")
 endif()
 if(QV_FUZZ)
-  # Libraries get coverage instrumentation; each fuzz target links the fuzzer's own main.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Libraries get coverage instrumentation; each fuzz target links the fuzzer's own main. Undefined
+  # behaviour stops the run like a crash, so a fuzzer that finds it fails the test command.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
-elseif(FALSE)
-  message(FATAL_ERROR "QV_SANITIZE must be empty, address or thread")
 endif()
 
 # The settings file the build installs beside the binaries; programs and tests read it at start-up.
@@ -30,14 +39,21 @@ configure_file(${CMAKE_SOURCE_DIR}/config/quorvella.settings ${QV_SETTINGS_FILE}
 
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(GTest)
+find_package(GTest REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 
-# qv_library(<target> DEPS <libs...>): a library from every .cpp in the current folder (not in
-# subfolders), with the folder's parent on the include path so headers read as "engine/core/x.h".
+# qv_library(<target> DEPS <libs...> [SOURCES <files...>] [EXCEPT <files...>] [ONLY]): a library
+# from every .cpp in the current folder (not in subfolders) but the EXCEPT ones, or from the SOURCES
+# alone with ONLY; the folder's parent is on the include path so headers read as "engine/core/x.h".
 function(qv_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "ONLY" "" "DEPS;SOURCES;EXCEPT" ${ARGN})
+  set(srcs "")
+  if(NOT ARG_ONLY)
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  foreach(file IN LISTS ARG_EXCEPT)
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
   list(APPEND srcs ${ARG_SOURCES})
   if(srcs)
     add_library(${target} STATIC ${srcs})
@@ -85,7 +101,7 @@ function(qv_fuzz target)
     return()
   endif()
   add_executable(${target} ${ARG_SOURCE})
-  target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined ${QV_WARNINGS})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all ${QV_WARNINGS})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)

@@ -119,9 +119,10 @@ namespace {
 [[maybe_unused]] const bool g_defaults = [] {
   try {
     AppConfig::ResetToDefaults();
-  } catch (const std::exception& e) {
-    // Without a settings file the URL fields stay empty; the first use names the missing key.
-    engine::Debug::LogError(std::string("AppConfig: ") + e.what());
+  } catch (const std::exception&) {
+    // Without a sound settings file the URL fields stay empty and every later read of a setting
+    // throws, naming the file or the key. The executable checks the settings file before anything
+    // else and stops with that one line, so nothing is logged here.
   }
   return true;
 }();

@@ -2,6 +2,7 @@
 
 #include <stdio.h>  // renameat2
 #include <fcntl.h>
+#include <limits.h>  // NAME_MAX
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,10 +48,13 @@ void AppendBytes(const std::string& path, std::string_view bytes) {
 
 // The file that a write to `path` replaces: the end of a chain of symbolic links (also one that
 // points nowhere yet), so that the links stay links, as they do for a write in place.
+// A chain that does not end (a loop) is refused as a write in place would refuse it, instead of
+// replacing one of its links by a file.
 std::string ReplacedFile(const std::string& path) {
   fs::path p = path;
   std::error_code ec;
-  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+  for (int hops = 0; fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+    if (hops == 40) ThrowErrno("cannot open the file for writing", path, ELOOP);
     const fs::path to = fs::read_symlink(p, ec);
     if (ec) break;
     p = to.is_absolute() ? to : p.parent_path() / to;
@@ -58,13 +62,19 @@ std::string ReplacedFile(const std::string& path) {
   return p.string();
 }
 
-// A new temporary file beside `target`, made with the permissions a plain new file would get.
+// A new temporary file beside `target`, made with the permissions a plain new file would get. Its
+// name is the target's with a suffix, the target's part cut short where the whole would pass the
+// file system's limit for one name (a target name of 250 bytes is still saved).
 int CreateTemporaryBeside(const std::string& target, std::string& tempPath) {
   static std::atomic<uint64_t> counter{0};
   const uint64_t stamp = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  const size_t slash = target.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = target + ".~" + std::to_string(getpid()) + "-" + std::to_string(stamp) + "-" +
-               std::to_string(counter.fetch_add(1)) + ".tmp";
+    const std::string suffix = ".~" + std::to_string(getpid()) + "-" + std::to_string(stamp) + "-" +
+                               std::to_string(counter.fetch_add(1)) + ".tmp";
+    const size_t room = NAME_MAX - suffix.size();
+    tempPath = target.substr(0, nameStart + std::min(room, target.size() - nameStart)) + suffix;
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -85,26 +95,92 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Replaces the file's content as a whole: the bytes go to a temporary file beside it, which then
-// takes the file's name. A write that fails (a full disk, a size limit) leaves the old file as it
-// was, and of two writers at once one wins whole. An existing file keeps its permissions.
-void ReplaceBytes(const std::string& path, std::string_view bytes) {
+// Writes a file's whole new content to an open descriptor; 0, or the errno that stopped it.
+using ContentWriter = std::function<int(int fd)>;
+
+// Whether an existing file at the name is replaced or the write is refused (EEXIST) without touching it.
+enum class Existing { Replace, Refuse };
+
+// The whole content written over the file itself, for where no temporary file can be made beside it.
+// A new file that could not be written whole is removed again.
+void Overwrite(const std::string& target, const std::string& path, const ContentWriter& write, Existing existing) {
+  const int mode = existing == Existing::Replace ? O_TRUNC : O_EXCL;
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | mode | O_CLOEXEC, 0666);
+  if (fd < 0) ThrowErrno("cannot open the file for writing", path, errno);
+  int err = write(fd);
+  if (::close(fd) != 0 && !err) err = errno;
+  if (err && existing == Existing::Refuse) ::unlink(target.c_str());
+  if (err) ThrowErrno("cannot write the file", path, err);
+}
+
+// Gives the temporary file its final name; 0 or the errno. Where the file system cannot refuse an
+// existing name in the rename, a hard link (which never replaces) takes its place.
+int MoveIntoPlace(const std::string& temp, const std::string& target, Existing existing) {
+  if (existing == Existing::Replace) return ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::link(temp.c_str(), target.c_str()) != 0) return errno;
+  ::unlink(temp.c_str());
+  return 0;
+}
+
+// Replaces the file's content as a whole: the content goes to a temporary file beside it, which
+// then takes the file's name. A write that fails (a full disk, a size limit) leaves the old file
+// as it was, and of two writers at once one wins whole. An existing file keeps its permissions,
+// and one that may not be written (a read-only mark) is refused as a write in place would refuse
+// it: the rename needs only the folder's permission. A folder that lets its files be written but
+// takes no new name gets the content written over the file instead, without that protection.
+void ReplaceContent(const std::string& path, const ContentWriter& write, Existing existing = Existing::Replace) {
   const std::string target = ReplacedFile(path);
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+    ThrowErrno("cannot open the file for writing", path, errno);
+  }
   std::string temp;
   const int fd = CreateTemporaryBeside(target, temp);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == ENAMETOOLONG)) return Overwrite(target, path, write, existing);
   if (fd < 0) ThrowErrno("cannot open the file for writing", path, errno);
   int err = 0;
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) err = errno;
-  if (!err && !WriteAll(fd, bytes)) err = errno;
+  if (!err) err = write(fd);
   // The data is on the disk before the name moves, so that a crash never leaves an empty file.
   if (!err && ::fdatasync(fd) != 0) err = errno;
   if (::close(fd) != 0 && !err) err = errno;
-  if (!err && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  if (!err) err = MoveIntoPlace(temp, target, existing);
   if (err) {
     ::unlink(temp.c_str());
     ThrowErrno("cannot write the file", path, err);
   }
+}
+
+void ReplaceBytes(const std::string& path, std::string_view bytes) {
+  ReplaceContent(path, [bytes](int fd) { return WriteAll(fd, bytes) ? 0 : errno; });
+}
+
+// A copy replaces its target as a save does, so that a copy that fails half way (a full disk)
+// keeps the old target whole (or leaves none); the target takes the source's permissions.
+void ReplaceWithCopy(const std::string& source, const std::string& target, Existing existing = Existing::Replace) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) ThrowErrno("cannot open the file for reading", source, errno);
+  const auto copy = [in](int out) {
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || ::fchmod(out, st.st_mode & 07777) != 0) return errno;
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = ::read(in, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errno;
+      if (n == 0) return 0;
+      if (!WriteAll(out, std::string_view(buf, static_cast<size_t>(n)))) return errno;
+    }
+  };
+  try {
+    ReplaceContent(target, copy, existing);
+  } catch (...) {
+    ::close(in);
+    throw;
+  }
+  ::close(in);
 }
 
 std::string ReadBytes(const std::string& path) {
@@ -223,6 +299,18 @@ void CopyTree(const std::string& orgPath, const std::string& tarPath,
   const auto files = list();
   if (!files) return;
   for (const std::string& f : *files) FileManager::CopyFile(f, tarPath + ReplaceAll(f, orgPath));
+}
+
+// The entry a path names, with the trailing "/" dropped: "cache/" names the entry "cache", which
+// may be a link (the system would follow a link named with a "/" after it).
+std::string EntryNamed(const std::string& path) {
+  const size_t end = path.find_last_not_of('/');
+  return end == std::string::npos ? path : path.substr(0, end + 1);
+}
+
+bool NamesALink(const std::string& path) {
+  std::error_code ec;
+  return fs::is_symlink(fs::symlink_status(EntryNamed(path), ec));
 }
 
 // Removes one entry of a tree without following symbolic links.
@@ -364,15 +452,19 @@ void FileManager::DelFile(const std::string& path) {
 
 void FileManager::DelFolder(const std::string& path) {
   RefuseNul(path);
-  if (IsDirectoryExists(path)) fs::remove_all(path);
+  if (!IsDirectoryExists(path)) return;
+  if (NamesALink(path)) {
+    fs::remove(EntryNamed(path));  // the link only, never what it points to
+    return;
+  }
+  fs::remove_all(path);
 }
 
 void FileManager::DelDir(const std::string& target_dir) {
   RefuseNul(target_dir);
   if (!IsDirectoryExists(target_dir)) ThrowErrno("cannot delete the folder", target_dir, ENOENT);
-  std::error_code ec;
-  if (fs::is_symlink(target_dir, ec)) {
-    fs::remove(target_dir);  // the link only, never what it points to
+  if (NamesALink(target_dir)) {
+    fs::remove(EntryNamed(target_dir));  // the link only, never what it points to
     return;
   }
   DeleteTree(target_dir);
@@ -449,7 +541,7 @@ void FileManager::CopyFile(const std::string& path, const std::string& tarPath) 
   RefuseNul(tarPath);
   if (!IsFileExists(path)) return;
   CheckFileSavePath(tarPath);
-  fs::copy_file(path, tarPath, fs::copy_options::overwrite_existing);
+  ReplaceWithCopy(path, tarPath);
 }
 
 void FileManager::MoveFile(const std::string& orgPath, const std::string& tarPath) {
@@ -464,7 +556,7 @@ void FileManager::MoveFile(const std::string& orgPath, const std::string& tarPat
   std::error_code ec;
   if (fs::exists(fs::symlink_status(tarPath, ec))) ThrowErrno("cannot move the file onto an existing one", tarPath, EEXIST);
   if (err == EXDEV) {
-    fs::copy_file(orgPath, tarPath);
+    ReplaceWithCopy(orgPath, tarPath, Existing::Refuse);  // a failed copy leaves no cut file behind
     fs::remove(orgPath);
   } else {
     fs::rename(orgPath, tarPath);

@@ -7,7 +7,8 @@
 // std::filesystem::filesystem_error. A path holding a NUL character names no file: every operation
 // refuses it with such an error (EINVAL), except the two existence tests, which answer false.
 // Saves that replace a file write a temporary file beside it and rename it over the old one, so a
-// failed write keeps the old content. Listings and folder copies do not enter symbolic links to
+// failed write keeps the old content (in a folder that takes no new names the file is written over
+// instead); a file that may not be written is refused as a write in place would refuse it. Listings and folder copies do not enter symbolic links to
 // folders (they are neither files nor sub-folders of the tree); links to files count as files.
 // Runs on the caller's thread and keeps no state.
 #pragma once
@@ -53,6 +54,7 @@ class FileManager {
   // --- folders and deletion ---
   static void CheckDirection(const std::string& path);
   static void DelFile(const std::string& path);
+  // A folder named by a link (also with a "/" after it) loses the link only, here and in DelDir.
   static void DelFolder(const std::string& path);
   // Deletes the tree file by file (clearing read-only marks first); a missing folder is an error.
   // Symbolic links are removed as links: nothing outside the tree is touched.
@@ -72,6 +74,8 @@ class FileManager {
   static std::optional<std::vector<std::string>> GetSubFolders(const std::string& path);
 
   // --- copying and moving ---
+  // The target is replaced as a save replaces a file (a failed copy keeps the old target whole) and
+  // takes the source's permissions.
   static void CopyFile(const std::string& path, const std::string& tarPath);
   static void MoveFile(const std::string& orgPath, const std::string& tarPath);
   static void MoveFolder(const std::string& orgPath, const std::string& tarPath);

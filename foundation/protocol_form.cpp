@@ -1,5 +1,7 @@
 #include "foundation/protocol_form.h"
 
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -7,10 +9,12 @@ std::optional<std::unordered_map<int, std::string>> ProtocolForm::DicRaw;
 std::unordered_map<int, ParsedForm> ProtocolForm::Dic;
 
 namespace {
-// The form found last: a channel's traffic is mostly one command over and over. Cached forms are never
-// dropped (but by ResetForTests), so the pointer stays good.
-int lastId = 0;
-const ParsedForm* lastForm = nullptr;
+// The TCP channel encodes on whichever thread sends (its connect handlers run on the network thread)
+// while the main thread decodes: the cache is looked up under a lock.
+std::mutex dicMu;
+// The form found last, read without the lock: a channel's traffic is mostly one command over and
+// over. Cached forms are never dropped (but by ResetForTests), so the entry stays good.
+std::atomic<const std::pair<const int, ParsedForm>*> lastHit{nullptr};
 }  // namespace
 
 FormEntry::Kind FormEntry::KindOfToken(std::string_view token) {
@@ -41,30 +45,30 @@ FormEntry FormEntry::Group(ParsedForm entries) {
 }
 
 const ParsedForm* ProtocolForm::GetForm(int p) {
-  if (lastForm && lastId == p) return lastForm;
-  if (auto hit = Dic.find(p); hit != Dic.end()) {
-    lastId = p;
-    lastForm = &hit->second;
-    return lastForm;
+  if (auto* last = lastHit.load(std::memory_order_acquire); last && last->first == p) return &last->second;
+  std::lock_guard lock(dicMu);
+  auto hit = Dic.find(p);
+  if (hit == Dic.end()) {
+    if (!DicRaw) return nullptr;
+    auto raw = DicRaw->find(p);
+    if (raw == DicRaw->end()) return nullptr;
+    ParsedForm form;
+    try {
+      form = SubParse(raw->second);
+    } catch (const ProtocolFormError& e) {
+      throw ProtocolFormError("form text of command " + std::to_string(p) + ": " + e.what());
+    }
+    hit = Dic.emplace(p, std::move(form)).first;
   }
-  if (!DicRaw) return nullptr;
-  auto raw = DicRaw->find(p);
-  if (raw == DicRaw->end()) return nullptr;
-  ParsedForm form;
-  try {
-    form = SubParse(raw->second);
-  } catch (const ProtocolFormError& e) {
-    throw ProtocolFormError("form text of command " + std::to_string(p) + ": " + e.what());
-  }
-  lastId = p;
-  lastForm = &Dic.emplace(p, std::move(form)).first->second;
-  return lastForm;
+  lastHit.store(&*hit, std::memory_order_release);
+  return &hit->second;
 }
 
 void ProtocolForm::ResetForTests() {
+  std::lock_guard lock(dicMu);
   DicRaw.reset();
   Dic.clear();
-  lastForm = nullptr;
+  lastHit.store(nullptr, std::memory_order_release);
 }
 
 // One pass over the text with an explicit stack of open groups, so a long or deeply nested text costs

@@ -45,7 +45,8 @@ class ProtocolFormError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Static table of command forms; main thread only.
+// Static table of command forms. DicRaw is set on the main thread; GetForm may be called from any
+// thread.
 class ProtocolForm {
  public:
   ProtocolForm() = delete;

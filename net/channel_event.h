@@ -7,6 +7,10 @@
 //   progress on the calling thread, so a handler may remove handlers).
 // - A handler may destroy the object that owns the event (the raise keeps what it needs alive);
 //   destroying the event waits for raises on other threads like Clear.
+// - An event made with a name is a guarded boundary: a handler that throws is logged as one line,
+//   "Exception in <name>: <message>", and the raise goes on with the next handler, so the channel
+//   state the raiser is in the middle of updating stays sound. Without a name, an exception ends
+//   the raise and reaches the raiser.
 #pragma once
 
 #include <atomic>
@@ -15,8 +19,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/core/guarded_call.h"
 
 template <class... A>
 class ChannelEvent {
@@ -25,6 +32,7 @@ class ChannelEvent {
   using Token = std::uint64_t;
 
   ChannelEvent() = default;
+  explicit ChannelEvent(std::string name) { s_->name = std::move(name); }
   ChannelEvent(const ChannelEvent&) = delete;
   ChannelEvent& operator=(const ChannelEvent&) = delete;
   ~ChannelEvent() { Clear(); }
@@ -67,7 +75,6 @@ class ChannelEvent {
     return s_->list != nullptr;
   }
 
-  // An exception from a handler ends the raise and reaches the raiser.
   void Raise(A... args) const {
     if (!s_->any.load(std::memory_order_acquire)) return;  // no handler: no lock either
     std::shared_ptr<State> s = s_;
@@ -81,7 +88,8 @@ class ChannelEvent {
     RaiseScope scope(s.get());
     for (const auto& entry : *list) {
       if (list->size() > 1 && !s->StillThere(entry.first)) continue;
-      entry.second(args...);
+      if (s->name.empty()) entry.second(args...);
+      else engine::GuardedCall(s->name, [&] { entry.second(args...); });
     }
   }
 
@@ -95,6 +103,7 @@ class ChannelEvent {
     std::shared_ptr<const List> list;
     std::atomic<bool> any{false};  // whether `list` has a handler; written under `mu`
     Token nextToken = 1;
+    std::string name;  // set once, before any raise
 
     void WaitForOtherRaises(std::unique_lock<std::mutex>& lock) {
       int mine = 0;

@@ -111,7 +111,9 @@ ScriptJson ScriptJson::Parse(std::string_view text) {
   ordered_json j;
   try {
     j = ordered_json::parse(text);
-  } catch (const ordered_json::parse_error& e) {
+  } catch (const ordered_json::exception& e) {
+    // A syntax error, and also a number too large for a double ("1E400"), which the reader reports
+    // as out of range.
     throw std::invalid_argument(std::string("Invalid JSON text: ") + e.what());
   }
   return FromNlohmann(j);

@@ -92,19 +92,18 @@ struct Streams {
   bool empty() const { return streamDB.size() == 0 && streamBD.empty(); }
 };
 
-// Empties both streams when a call leaves, whether it returns or throws.
+// Empties the stream a call works on when the call leaves, whether it returns or throws. Each call
+// leaves the other stream alone: an encoding on one thread never disturbs a decoding on another.
+template <class Stream>
 class ClearOnExit {
  public:
-  explicit ClearOnExit(Streams& s) : s_(s) {}
-  ~ClearOnExit() {
-    s_.streamDB.Clear();
-    s_.streamBD.Clear();
-  }
+  explicit ClearOnExit(Stream& s) : s_(s) {}
+  ~ClearOnExit() { s_.Clear(); }
   ClearOnExit(const ClearOnExit&) = delete;
   ClearOnExit& operator=(const ClearOnExit&) = delete;
 
  private:
-  Streams& s_;
+  Stream& s_;
 };
 
 // Texts are carried as UTF-8. A malformed sequence becomes U+FFFD (one per maximal ill-formed part),
@@ -143,9 +142,10 @@ class Fields {
     return static_cast<int32_t>(Order(r.ReadRaw<uint32_t>(what)));
   }
 
-  static void Write(WriteStream& w, const ParsedForm& form, const SocketValueList& data) {
-    for (size_t i = 0; i < form.size(); ++i) {
-      const FormEntry& e = form[i];
+  // Writes the fields of one field list (and itself again for each record of a group).
+  static void DataToByteSub(WriteStream& w, const ParsedForm& protocol, const SocketValueList& data) {
+    for (size_t i = 0; i < protocol.size(); ++i) {
+      const FormEntry& e = protocol[i];
       if (e.kind == FormEntry::Kind::Unknown) continue;
       if (i >= data.size()) ThrowMissingValue(e, i, data.size());
       const SocketValue& v = data[i];
@@ -199,38 +199,41 @@ class Fields {
     }
   }
 
-  static SocketValueList Read(ReadStream& r, const ParsedForm& form, size_t& byteless) {
-    SocketValueList out;
-    out.reserve(form.size());
-    for (const FormEntry& e : form) {
+  // Reads one field list into `out` (and itself again for each record of a group). The entries of
+  // `out` are overwritten in place, so the texts and lists of a value list refilled packet after
+  // packet keep their storage.
+  static void ByteToDataSub(ReadStream& r, const ParsedForm& protocol, size_t& byteless, SocketValueList& out) {
+    out.resize(protocol.size());
+    for (size_t i = 0; i < protocol.size(); ++i) {
+      const FormEntry& e = protocol[i];
+      SocketValue& v = out[i];
       switch (e.kind) {
         case FormEntry::Kind::Bool:
-          out.emplace_back(r.ReadRaw<uint8_t>("bool") != 0);
+          v.Reuse<bool>() = r.ReadRaw<uint8_t>("bool") != 0;
           break;
         case FormEntry::Kind::Short:
-          out.emplace_back(static_cast<int16_t>(Order(r.ReadRaw<uint16_t>("short"))));
+          v.Reuse<int16_t>() = static_cast<int16_t>(Order(r.ReadRaw<uint16_t>("short")));
           break;
         case FormEntry::Kind::Int:
-          out.emplace_back(ReadInt(r, "int"));
+          v.Reuse<int32_t>() = ReadInt(r, "int");
           break;
         case FormEntry::Kind::Float:
-          out.emplace_back(std::bit_cast<float>(Little(r.ReadRaw<uint32_t>("float"))));
+          v.Reuse<float>() = std::bit_cast<float>(Little(r.ReadRaw<uint32_t>("float")));
           break;
         case FormEntry::Kind::Long:
-          out.emplace_back(static_cast<int64_t>(Order(r.ReadRaw<uint64_t>("long"))));
+          v.Reuse<int64_t>() = static_cast<int64_t>(Order(r.ReadRaw<uint64_t>("long")));
           break;
         case FormEntry::Kind::Text:
-          out.emplace_back(ReadText(r));
+          ReadText(r, v.Reuse<std::string>());
           break;
         case FormEntry::Kind::Group:
-          out.emplace_back(ReadGroup(r, e.group, byteless));
+          ReadGroup(r, e.group, byteless, v.Reuse<SocketValueList>());
           break;
         case FormEntry::Kind::Unknown:
-          out.emplace_back();  // an empty entry
+          v = SocketValue();  // an empty entry
           break;
       }
     }
-    return out;
   }
 
   template <class U>
@@ -271,12 +274,12 @@ class Fields {
     }
   }
 
-  static std::string ReadText(ReadStream& r) {
+  static void ReadText(ReadStream& r, std::string& out) {
     int32_t n = ReadInt(r, "text byte count");
     if (n < 0) ThrowNegative("text byte count", n);
     std::span<const uint8_t> bytes = r.Take(static_cast<size_t>(n));
-    if (IsWellFormedUtf8(bytes)) return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return RepairUtf8(bytes);
+    if (IsWellFormedUtf8(bytes)) out.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    else out = RepairUtf8(bytes);
   }
 
   static void WriteGroup(WriteStream& w, const ParsedForm& group, const SocketValueList& records) {
@@ -286,14 +289,14 @@ class Fields {
     for (size_t k = 0; k < records.size(); ++k) {
       const SocketValue& record = records[k];
       if (auto* values = record.If<SocketValueList>()) {
-        Write(w, group, *values);
+        DataToByteSub(w, group, *values);
       } else if (needsValues) {
         ThrowRecordNotList(k, record);
       }
     }
   }
 
-  static SocketValueList ReadGroup(ReadStream& r, const ParsedForm& group, size_t& byteless) {
+  static void ReadGroup(ReadStream& r, const ParsedForm& group, size_t& byteless, SocketValueList& records) {
     int32_t count = ReadInt(r, "record count");
     if (count < 0) ThrowNegative("record count", count);
     const size_t n = static_cast<size_t>(count);
@@ -306,14 +309,12 @@ class Fields {
     } else if (n > r.remaining() / minBytes) {
       ThrowRecordsPastEnd(count, minBytes, r.remaining());
     }
-    SocketValueList records;
     if (group.empty()) {
-      records.resize(n);  // null records
-      return records;
+      records.assign(n, SocketValue());  // null records
+      return;
     }
-    records.reserve(n);
-    for (size_t k = 0; k < n; ++k) records.emplace_back(Read(r, group, byteless));
-    return records;
+    records.resize(n);
+    for (SocketValue& record : records) ByteToDataSub(r, group, byteless, record.Reuse<SocketValueList>());
   }
 };
 
@@ -325,13 +326,13 @@ class Format {
   using F = Fields<kOrder>;
 
   static std::optional<std::vector<uint8_t>> Encode(Streams& s, int p, const SocketValueList& arg) {
-    ClearOnExit clear(s);
+    WriteStream& writer = s.streamDB;
+    ClearOnExit clear(writer);
     const ParsedForm* form = ProtocolForm::GetForm(p);
     if (!form) return std::nullopt;
-    WriteStream& writer = s.streamDB;
     F::WriteInt(writer, p);
     if constexpr (kLengthField) F::WriteInt(writer, 0);  // filled in below
-    F::Write(writer, *form, arg);
+    F::DataToByteSub(writer, *form, arg);
     if constexpr (kLengthField) {
       if (writer.size() > static_cast<size_t>(INT32_MAX)) ThrowTooLong("message", writer.size());
       writer.PatchRaw(4, F::Order(static_cast<uint32_t>(writer.size())));
@@ -339,19 +340,28 @@ class Format {
     return std::vector<uint8_t>(writer.data(), writer.data() + writer.size());
   }
 
+  // Decodes into `out`, reusing its storage; false (and `out` untouched) when the result is null.
   // logIt decides, from the command id, whether the receive line is written.
   template <class LogIf>
-  static std::optional<SocketValueList> Decode(Streams& s, std::span<const uint8_t> package, int& p, LogIf logIt) {
-    ClearOnExit clear(s);
+  static bool Decode(Streams& s, std::span<const uint8_t> package, int& p, LogIf logIt, SocketValueList& out) {
     ReadStream& reader = s.streamBD;
+    ClearOnExit clear(reader);
     reader.Open(package);
     p = F::ReadInt(reader, "command id");
     if constexpr (kLengthField) F::ReadInt(reader, "total length");  // not compared with the size
     if (logIt(p)) LogReceived(p);
     const ParsedForm* form = ProtocolForm::GetForm(p);
-    if (!form || form->empty()) return std::nullopt;
+    if (!form || form->empty()) return false;
     size_t byteless = 0;
-    return F::Read(reader, *form, byteless);
+    F::ByteToDataSub(reader, *form, byteless, out);
+    return true;
+  }
+
+  template <class LogIf>
+  static std::optional<SocketValueList> Decode(Streams& s, std::span<const uint8_t> package, int& p, LogIf logIt) {
+    SocketValueList out;
+    if (!Decode(s, package, p, logIt, out)) return std::nullopt;
+    return out;
   }
 };
 

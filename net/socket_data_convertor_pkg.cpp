@@ -8,6 +8,9 @@ namespace {
 using Format = socket_codec::Format<std::endian::little, true>;
 static_assert(SocketDataConvertorPkg::kHeaderSize == 8);
 
+// Every packet's receive line is written.
+constexpr auto kLogEvery = [](int) { return true; };
+
 socket_codec::Streams& Codec() {
   static socket_codec::Streams streams;
   return streams;
@@ -20,7 +23,11 @@ std::optional<std::vector<uint8_t>> SocketDataConvertorPkg::DataToByte(int p, co
 }
 
 std::optional<SocketValueList> SocketDataConvertorPkg::ByteToData(std::span<const uint8_t> package, int& p) {
-  return Format::Decode(Codec(), package, p, [](int) { return true; });
+  return Format::Decode(Codec(), package, p, kLogEvery);
+}
+
+bool SocketDataConvertorPkg::ByteToData(std::span<const uint8_t> package, int& p, SocketValueList& out) {
+  return Format::Decode(Codec(), package, p, kLogEvery, out);
 }
 
 bool SocketDataConvertorPkg::StreamsEmpty() { return Codec().empty(); }

@@ -2,8 +2,10 @@
 // Everything is little-endian; the packet is an 8-byte header (command id, then the total length of
 // the packet, header included) followed by the fields of the command's field list (ProtocolForm).
 //
-// One write stream and one read stream serve every call, so the codec is for one thread at a time
-// (the engine's main thread). Both streams are empty again when a call returns or throws.
+// One write stream and one read stream serve every call: encodings are for one thread at a time,
+// and so are decodings (the channel serialises its sends and decodes on the main thread). An
+// encoding and a decoding on two threads do not disturb each other. Both streams are empty again
+// when a call returns or throws.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,9 @@ class SocketDataConvertorPkg {
   // length. Bytes after the last field are ignored. Logs "---------------------p: <p>" for every
   // packet.
   static std::optional<SocketValueList> ByteToData(std::span<const uint8_t> package, int& p);
+  // The same into `out`, whose storage is reused (a drain decodes packet after packet into one
+  // list); false where the above gives null, and then `out` is left as it was.
+  static bool ByteToData(std::span<const uint8_t> package, int& p, SocketValueList& out);
 
   // Whether both streams are empty (they are between calls).
   static bool StreamsEmpty();

@@ -16,6 +16,7 @@
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
 #include "net/net_io.h"
+#include "net/packet_reassembler.h"
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
@@ -72,174 +73,8 @@ std::int64_t MaxPacketSetting() {
   return PacketReassembler::DefaultMaxPacket;
 }
 
-std::int32_t ReadInt32LE(const std::uint8_t* p) {
-  std::uint32_t v = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                    std::uint32_t(p[3]) << 24;
-  return static_cast<std::int32_t>(v);
-}
 
 }  // namespace
-
-// ---- reassembly ----
-
-void PacketReassembler::Reset() {
-  CurLength_ = 0;
-  CurPos_ = 0;
-  CurPosForHead_ = 0;
-  havePackage_ = false;
-}
-
-PacketReassembler::Result PacketReassembler::DoPackage(const std::uint8_t* data, std::size_t n,
-                                                       const PacketSink& onPacket) {
-  std::size_t offset = 0;
-  while (offset < n) {
-    const std::size_t before = offset;
-    if (CurLength_ == 0) {
-      if (CurPosForHead_ == 0 && n - offset >= HeadLen) {
-        // A header at hand, and maybe its whole packet too: handed on straight from the read.
-        std::int32_t total = ReadInt32LE(data + offset + 4);  // the command id before it is not used
-        if (BadTotal(total)) {
-          badLength_ = total;
-          return Result::BadLength;
-        }
-        if (n - offset >= static_cast<std::size_t>(total)) {
-          if (total > HeadLen) onPacket(std::span<const std::uint8_t>(data + offset, static_cast<std::size_t>(total)));
-          offset += static_cast<std::size_t>(total);
-          continue;
-        }
-      }
-      // Header: collect its eight bytes, possibly over several reads.
-      std::size_t need = HeadLen - CurPosForHead_;
-      std::size_t remain = n - offset;
-      if (remain < need) {
-        std::memcpy(workStream_ + CurPosForHead_, data + offset, remain);
-        CurPosForHead_ += static_cast<int>(remain);
-        offset = n;
-      } else {
-        std::memcpy(workStream_ + CurPosForHead_, data + offset, need);
-        offset += need;
-        CurPosForHead_ = 0;
-        std::int32_t total = ReadInt32LE(workStream_ + 4);
-        if (BadTotal(total)) {
-          badLength_ = total;
-          return Result::BadLength;
-        }
-        if (total == HeadLen) {
-          havePackage_ = false;  // nothing follows the header: consumed, never handed on
-        } else {
-          CurPackage_.resize(static_cast<std::size_t>(total));
-          std::memcpy(CurPackage_.data(), workStream_, HeadLen);
-          CurPos_ = HeadLen;
-          CurLength_ = total - HeadLen;
-          havePackage_ = true;
-        }
-      }
-    }
-    if (havePackage_ && CurLength_ != 0) {
-      std::size_t remain = n - offset;
-      if (remain < static_cast<std::size_t>(CurLength_)) {
-        std::memcpy(CurPackage_.data() + CurPos_, data + offset, remain);
-        CurPos_ += static_cast<int>(remain);
-        CurLength_ -= static_cast<int>(remain);
-        offset = n;
-      } else {
-        std::memcpy(CurPackage_.data() + CurPos_, data + offset, static_cast<std::size_t>(CurLength_));
-        offset += static_cast<std::size_t>(CurLength_);
-        CurLength_ = 0;
-        CurPos_ = 0;
-        havePackage_ = false;
-        onPacket(CurPackage_);
-        // One large packet does not keep its memory for the rest of the connection.
-        if (CurPackage_.capacity() > 64 * 1024) CurPackage_ = {};
-      }
-    }
-    if (offset == before) return Result::NoProgress;
-  }
-  return Result::Ok;
-}
-
-// ---- packet queue ----
-
-// The packets of one read, back to back, and where each ends.
-struct PacketBatch {
-  std::vector<std::uint8_t> bytes;
-  std::vector<std::uint32_t> ends;
-};
-
-struct PacketQueue::Impl {
-  boost::lockfree::queue<PacketBatch*> queue{64};
-  // Emptied batches go back to the adding thread to be filled again.
-  boost::lockfree::queue<PacketBatch*, boost::lockfree::capacity<8>> spare;
-  PacketBatch* pending = nullptr;  // adding thread
-  PacketBatch* current = nullptr;  // taking thread
-  std::size_t index = 0;           // taking thread: the next packet of `current`
-
-  ~Impl() {
-    PacketBatch* b = nullptr;
-    while (queue.pop(b)) delete b;
-    while (spare.pop(b)) delete b;
-    delete pending;
-    delete current;
-  }
-};
-
-PacketQueue::PacketQueue() : impl_(std::make_unique<Impl>()) {}
-
-PacketQueue::~PacketQueue() = default;
-
-void PacketQueue::Add(std::span<const std::uint8_t> packet) {
-  PacketBatch*& b = impl_->pending;
-  if (!b && !impl_->spare.pop(b)) {
-    b = new PacketBatch;
-    b->bytes.reserve(SocketForVexa::ReceiveBufferSize);  // a read's worth of packets
-    b->ends.reserve(SocketForVexa::ReceiveBufferSize / 9);
-  }
-  b->bytes.insert(b->bytes.end(), packet.begin(), packet.end());
-  b->ends.push_back(static_cast<std::uint32_t>(b->bytes.size()));
-}
-
-std::size_t PacketQueue::Publish() {
-  PacketBatch* b = impl_->pending;
-  if (!b || b->ends.empty()) return 0;
-  std::size_t k = b->ends.size();
-  impl_->pending = nullptr;
-  // Counted before they can be taken, so the count never drops below the packets really there.
-  published_.store(published_.load(std::memory_order_relaxed) + k, std::memory_order_release);
-  impl_->queue.push(b);
-  return k;
-}
-
-bool PacketQueue::TryDequeue(Packet& out) {
-  std::span<const std::uint8_t> view;
-  if (!TryDequeue(view)) return false;
-  out.assign(view.begin(), view.end());
-  return true;
-}
-
-bool PacketQueue::TryDequeue(std::span<const std::uint8_t>& out) {
-  Impl& q = *impl_;
-  if (!q.current || q.index == q.current->ends.size()) {
-    if (published_.load(std::memory_order_acquire) == taken_) return false;  // leaves the queue alone
-    if (q.current) {
-      q.current->bytes.clear();
-      q.current->ends.clear();
-      if (q.current->bytes.capacity() > 64 * 1024 || !q.spare.bounded_push(q.current)) delete q.current;
-      q.current = nullptr;
-    }
-    PacketBatch* next = nullptr;
-    if (!q.queue.pop(next)) return false;
-    q.current = next;
-    q.index = 0;
-  }
-  const PacketBatch& b = *q.current;
-  std::size_t begin = q.index ? b.ends[q.index - 1] : 0;
-  std::size_t end = b.ends[q.index++];
-  out = std::span<const std::uint8_t>(b.bytes.data() + begin, end - begin);
-  ++taken_;
-  return true;
-}
-
-// ---- the client ----
 
 struct SocketForVexa::Core : std::enable_shared_from_this<Core> {
   struct SendOp {
@@ -268,10 +103,10 @@ struct SocketForVexa::Core : std::enable_shared_from_this<Core> {
   std::atomic<bool> IsConnected{false};
   std::atomic<bool> IsConnecting{false};
   std::atomic<bool> disconnectRequested{false};
-  ChannelEvent<> OnConnected;
-  ChannelEvent<> OnDisconnected;
-  ChannelEvent<> OnReceive;
-  ChannelEvent<const std::string&> OnSockeError;
+  ChannelEvent<> OnConnected{"SocketForVexa.OnConnected"};
+  ChannelEvent<> OnDisconnected{"SocketForVexa.OnDisconnected"};
+  ChannelEvent<> OnReceive{"SocketForVexa.OnReceive"};
+  ChannelEvent<const std::string&> OnSockeError{"SocketForVexa.OnSockeError"};
   PacketQueue PackageQuene;
   PacketReassembler::PacketSink collect = [this](std::span<const std::uint8_t> packet) { PackageQuene.Add(packet); };
 
@@ -299,13 +134,16 @@ struct SocketForVexa::Core : std::enable_shared_from_this<Core> {
     });
   }
 
+  // Whether the connection `gen` has been closed by this client itself (DisConnect, a new connect,
+  // the client's end). Its completions then report nothing: the caller knows already, and a
+  // second "disconnected" for one connection would make a script connect twice.
+  bool ClosedHere(unsigned gen) const { return closed || disconnectRequested.load() || gen != generation; }
+
   void OnConnectCompleted(boost::system::error_code ec, unsigned gen) {
-    if (!ec && (disconnectRequested.load() || closed)) {
+    if (ClosedHere(gen)) {
       // DisConnect came while the connect was completing: the connection is not kept.
-      ec = asio::error::operation_aborted;
-      CloseSocket();
-    }
-    if (ec) {
+      if (!ec) CloseSocket();
+    } else if (ec) {
       OnSockeError.Raise(SocketErrorName(ec));
     } else {
       IsConnected = true;
@@ -326,7 +164,7 @@ struct SocketForVexa::Core : std::enable_shared_from_this<Core> {
     recvBufferLen = n;
     if (ec || n == 0) {
       // A clean close by the peer reads as "Success"; receiving ends for this connection.
-      OnSockeError.Raise(SocketErrorName(ec));
+      if (!ClosedHere(gen)) OnSockeError.Raise(SocketErrorName(ec));
       return;
     }
     if (gen != generation) return;  // bytes of a connection closed by a reconnect
@@ -360,19 +198,19 @@ struct SocketForVexa::Core : std::enable_shared_from_this<Core> {
     writeBuffers.clear();
     for (SendOp* op : writing) writeBuffers.emplace_back(op->data.data(), op->data.size());
     asio::async_write(socket, writeBuffers,
-                      [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
-                        self->SentEventArgs_Completed(ec);
+                      [self = shared_from_this(), gen = generation](const boost::system::error_code& ec, std::size_t) {
+                        self->SentEventArgs_Completed(ec, gen);
                       });
   }
 
-  void SentEventArgs_Completed(const boost::system::error_code& ec) {
+  void SentEventArgs_Completed(const boost::system::error_code& ec, unsigned gen) {
     std::size_t count = writing.size();
     for (SendOp* op : writing) {
       std::vector<std::uint8_t>().swap(op->data);
       sendEventArgs.push(op);
     }
     writing.clear();
-    if (ec) {
+    if (ec && !ClosedHere(gen)) {
       std::string name = SocketErrorName(ec);
       for (std::size_t i = 0; i < count; ++i) OnSockeError.Raise(name);
     }
@@ -408,7 +246,7 @@ void SocketForVexa::ConnectSocket(const std::string& server, int port) {
   asio::ip::address_v4 address = asio::ip::make_address_v4(server, ec);
   if (ec) throw std::invalid_argument("ConnectSocket: not a numeric IPv4 address: " + server);
   if (port < 0 || port > 65535) throw std::out_of_range("ConnectSocket: port out of range: " + std::to_string(port));
-  core_->IsConnecting = true;
+  if (core_->IsConnecting.exchange(true)) return;  // another thread got there first
   core_->disconnectRequested = false;
   tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
   asio::post(NetIo::Context(), [core = core_, endpoint] { core->StartConnect(endpoint); });
@@ -416,18 +254,31 @@ void SocketForVexa::ConnectSocket(const std::string& server, int port) {
 
 void SocketForVexa::SendData(int /*code*/, std::vector<std::uint8_t> data) {
   if (!core_->IsConnected) return;
-  Core::SendOp* op = nullptr;
-  if (core_->sendEventArgs.pop(op)) {
-    WaitCount = 0;
-    op->data = std::move(data);
-    asio::post(NetIo::Context(), [core = core_, op] { core->QueueWrite(op); });
-    return;
+  bool stalled = false;
+  {
+    // Sends from several threads take turns, so the stall rule counts every refusal once and each
+    // packet is handed to the network thread whole.
+    std::lock_guard lock(sendMu_);
+    Core::SendOp* op = nullptr;
+    if (core_->sendEventArgs.pop(op)) {
+      WaitCount = 0;
+      op->data = std::move(data);
+      asio::post(NetIo::Context(), [core = core_, op] { core->QueueWrite(op); });
+      return;
+    }
+    // Every operation is busy: this packet is dropped. A peer that has stopped reading for long
+    // enough gets the connection closed.
+    if (WaitCount == 0) BeginWaitTime = engine::Time::UnixMs();
+    WaitCount += 1;
+    stalled = WaitCount > 100 && engine::Time::UnixMs() - BeginWaitTime > 30000;
   }
-  // Every operation is busy: this packet is dropped. A peer that has stopped reading for long
-  // enough gets the connection closed.
-  if (WaitCount == 0) BeginWaitTime = engine::Time::UnixMs();
-  WaitCount += 1;
-  if (WaitCount > 100 && engine::Time::UnixMs() - BeginWaitTime > 30000) DisConnect();
+  // Outside the lock: handlers of OnDisconnected may send.
+  if (stalled) DisConnect();
+}
+
+float SocketForVexa::GetWaitCount() const {
+  std::lock_guard lock(sendMu_);
+  return WaitCount;
 }
 
 std::uint64_t SocketForVexa::ReadCount() const { return core_->readCount.load(std::memory_order_acquire); }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/console.h"
 #include "foundation/log_utils.h"
@@ -29,43 +30,66 @@ SocketManager::SocketManager() {
   if (ins && !makingIns) throw std::logic_error("SocketManager Ins...");
 }
 
-SocketManager::~SocketManager() { Detach(); }
+SocketManager::~SocketManager() { Detach(Replace({})); }
 
 void SocketManager::ResetForTests() {
   delete ins;
   ins = nullptr;
 }
 
-void SocketManager::Detach() {
-  if (!socket) return;
-  socket->OnConnected.Remove(tokens_[0]);
-  socket->OnDisconnected.Remove(tokens_[1]);
-  socket->OnSockeError.Remove(tokens_[2]);
+std::shared_ptr<SocketForVexa> SocketManager::Current(std::uint64_t* id) const {
+  std::lock_guard lock(socketMu_);
+  if (id) *id = socket.id;
+  return socket.client;
 }
 
-void SocketManager::Init() {
-  if (socket) {
-    Detach();
-    if (socket->IsConnected) socket->DisConnect();
-  }
-  // The old client, if any, goes with its connection: a connect still in progress is abandoned.
-  socket = std::make_shared<SocketForVexa>();
-  tokens_[0] = socket->OnConnected.Add([this] { MyOnConnected(); });
-  tokens_[1] = socket->OnDisconnected.Add([this] { MyOnDisconnected(); });
-  tokens_[2] = socket->OnSockeError.Add([this](const std::string& name) { MySockeError(name); });
+SocketManager::Attached SocketManager::Replace(Attached next) {
+  std::lock_guard lock(socketMu_);
+  currentId_.store(next.id, std::memory_order_release);
+  return std::exchange(socket, std::move(next));
+}
+
+void SocketManager::Detach(const Attached& a) {
+  if (!a.client) return;
+  // Waits until a raise of these handlers on another thread has ended; one that runs meanwhile
+  // sees that its client is no longer current and does nothing.
+  a.client->OnConnected.Remove(a.tokens[0]);
+  a.client->OnDisconnected.Remove(a.tokens[1]);
+  a.client->OnSockeError.Remove(a.tokens[2]);
+}
+
+std::shared_ptr<SocketForVexa> SocketManager::Init() {
+  Attached fresh;
+  fresh.client = std::make_shared<SocketForVexa>();
+  const std::uint64_t id = fresh.id = lastId_.fetch_add(1, std::memory_order_relaxed) + 1;
+  fresh.tokens[0] = fresh.client->OnConnected.Add([this, id] {
+    if (IsCurrent(id)) MyOnConnected();
+  });
+  fresh.tokens[1] = fresh.client->OnDisconnected.Add([this, id] {
+    if (IsCurrent(id)) MyOnDisconnected();
+  });
+  fresh.tokens[2] = fresh.client->OnSockeError.Add([this, id](const std::string& name) {
+    if (IsCurrent(id)) MySockeError(name);
+  });
+  std::shared_ptr<SocketForVexa> client = fresh.client;
+  Attached old = Replace(std::move(fresh));
+  Detach(old);
+  // The old client goes with its connection; a connect still in progress is abandoned with it.
+  if (old.client && old.client->IsConnected) old.client->DisConnect();
+  return client;
 }
 
 void SocketManager::ConnectSocket(const std::string& server, int port) {
-  Init();
+  std::shared_ptr<SocketForVexa> client = Init();
   LogUtils::Log("Trying to connect to :" + server + ":" + std::to_string(port));
-  socket->ConnectSocket(server, port);
+  client->ConnectSocket(server, port);
 }
 
 void SocketManager::DisConnect() {
-  if (!socket) return;
-  Detach();
-  std::shared_ptr<SocketForVexa> client = std::move(socket);
-  client->DisConnect();
+  Attached old = Replace({});
+  if (!old.client) return;
+  Detach(old);
+  old.client->DisConnect();
 }
 
 void SocketManager::MyOnConnected() {
@@ -85,34 +109,48 @@ void SocketManager::MyOnDisconnected() {
 }
 
 void SocketManager::TestReceive() {
-  // Held for the whole drain: a handler may connect again or disconnect, which replaces `socket`.
-  std::shared_ptr<SocketForVexa> client = socket;
+  std::uint64_t id = 0;
+  // Held for the whole drain: a handler may connect again or disconnect, which replaces the client.
+  std::shared_ptr<SocketForVexa> client = Current(&id);
   if (!client || !client->IsConnected) return;
   std::size_t waiting = client->PackageQuene.Count();
   if (waiting > 10) engine::Debug::LogError("TestReceive error: " + std::to_string(waiting));
+  // Every packet is decoded into one list whose storage is kept from drain to drain. It is taken
+  // out for the drain, so that a drain started by a handler starts a list of its own instead of
+  // overwriting the one that handler was given.
+  SocketValueList values = std::move(received_);
   std::span<const std::uint8_t> packet;
   // Stops when a handler has replaced or dropped the client; its remaining packets are not for the
   // new connection.
-  while (client == socket && client->PackageQuene.TryDequeue(packet)) {
+  while (IsCurrent(id) && client->PackageQuene.TryDequeue(packet)) {
     int p = 0;
-    std::optional<SocketValueList> values = SocketDataConvertorPkg::ByteToData(packet, p);
-    if (!values) continue;
+    if (!SocketDataConvertorPkg::ByteToData(packet, p, values)) continue;
     if (LogUtils::GetLogLevel() <= mLogLevel::INFO) LogUtils::Log("Recieve: " + std::to_string(p));
-    DicHandler.Dispatch(p, &*values);
+    DicHandler.Dispatch(p, &values);
   }
+  received_ = std::move(values);
 }
 
-std::size_t SocketManager::PacketsWaiting() const { return socket ? socket->PackageQuene.Count() : 0; }
+std::size_t SocketManager::PacketsWaiting() const {
+  std::shared_ptr<SocketForVexa> client = Current();
+  return client ? client->PackageQuene.Count() : 0;
+}
 
 bool SocketManager::SendData(int p, const SocketValueList& arg) {
-  if (!socket || !socket->IsConnected) return false;
+  std::shared_ptr<SocketForVexa> client = Current();
+  if (!client || !client->IsConnected) return false;
   LogUtils::Log("SendData: " + std::to_string(p));
-  std::optional<std::vector<std::uint8_t>> bytes = SocketDataConvertorPkg::DataToByte(p, arg);
+  std::optional<std::vector<std::uint8_t>> bytes;
+  {
+    std::lock_guard lock(encodeMu_);
+    bytes = SocketDataConvertorPkg::DataToByte(p, arg);
+  }
   if (!bytes) {
     LogUtils::Log("socket cs arg error..");
     return false;
   }
-  socket->SendData(p, std::move(*bytes));
+  // Outside the lock: the client's stall rule may disconnect, and OnDisConnected handlers may send.
+  client->SendData(p, std::move(*bytes));
   return true;
 }
 

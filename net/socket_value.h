@@ -61,6 +61,14 @@ class SocketValue {
     return std::get_if<T>(&v_);
   }
 
+  // Makes this value one of kind T, keeping it as it is when it already is one, and returns it: a
+  // decoder refilling a value list reuses the storage of its texts and lists this way.
+  template <class T>
+  T& Reuse() {
+    if (T* p = std::get_if<T>(&v_)) return *p;
+    return v_.template emplace<T>();
+  }
+
   // Exact equality: same kind and same value (floats compare by value, so NaN != NaN).
   friend bool operator==(const SocketValue& a, const SocketValue& b) { return a.v_ == b.v_; }
 

@@ -184,10 +184,15 @@ class BeastSession final : public WebSocketSession {
     });
   }
 
-  // The closing handshake is over: the close code and reason the peer sent.
+  // The closing handshake is over: the close code and reason the peer sent. A close frame without
+  // a code gives 1005, the code that stands for "no status received"; the reason is kept whole,
+  // NUL characters and all.
   void FinishClosed() {
     const websocket::close_reason& r = ws_.reason();
-    Finish({Kind::Closed, {}, static_cast<std::uint16_t>(r.code), std::string(r.reason.c_str()), false});
+    const std::uint16_t code = r.code == websocket::close_code::none
+                                   ? static_cast<std::uint16_t>(websocket::close_code::no_status)
+                                   : static_cast<std::uint16_t>(r.code);
+    Finish({Kind::Closed, {}, code, std::string(r.reason.data(), r.reason.size()), false});
   }
 
   websocket::stream<WebSocketLayer> ws_;

@@ -5,12 +5,13 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   cmake ninja-build g++ clang lld libclang-rt-14-dev pkg-config
-  # the fuzz build: std::source_location needs clang 15 or later
-  clang-16 libclang-rt-16-dev
+  # the fuzz build: std::source_location needs clang 15 or later; llvm-16 brings the symbolizer
+  # that reads the fuzz build's stacks
+  clang-16 libclang-rt-16-dev llvm-16
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
-  nlohmann-json3-dev libpcre2-dev nettle-dev libcurl4-openssl-dev libssl-dev
+  nlohmann-json3-dev libpcre2-dev nettle-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
   libboost1.81-dev libboost-system1.81-dev
   liblua5.4-dev libzip-dev libfreetype-dev libsndfile1-dev libqrencode-dev
   # the JVM the Android interop runs on, and the tools of the test peers

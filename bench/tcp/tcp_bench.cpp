@@ -2,8 +2,8 @@
 // SocketManager::TestReceive dispatch (reassembly, hand-over to the main thread, decoding, the
 // channel's log lines, the handler), against a raw Asio read loop that only counts the same bytes
 // with the same 2046-byte reads. A sender thread writes the packets as fast as loopback takes them.
-// Two more measure the parts: the client's hand-over alone (no decoding) and the codec's decoding
-// alone.
+// More measure the parts: the client's hand-over alone (no decoding) and the codec's decoding
+// alone, into a new and into a reused value list.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -156,7 +156,20 @@ void BM_SocketForVexaQueue(benchmark::State& state) {
 }
 
 // What the drain spends per packet on the main thread outside the channel: the codec's decoding
-// with its log line.
+// with its log line, into the one value list the drain reuses...
+void BM_DecodeReused(benchmark::State& state) {
+  const auto packet = Packet();
+  Quiet quiet;
+  SocketValueList v;
+  for (auto _ : state) {
+    int p = 0;
+    benchmark::DoNotOptimize(SocketDataConvertorPkg::ByteToData(packet, p, v));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// ...and, for comparison, into a new value list for every packet.
 void BM_DecodeOnly(benchmark::State& state) {
   const auto packet = Packet();
   Quiet quiet;
@@ -171,6 +184,7 @@ void BM_DecodeOnly(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DecodeOnly);
+BENCHMARK(BM_DecodeReused);
 BENCHMARK(BM_SocketForVexaQueue)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_RawAsioReadLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_SocketManagerDispatch)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -1,28 +1,67 @@
 #include "engine/core/console.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 
 namespace engine {
 
 namespace {
 struct State {
-  std::mutex mu;
-  Console::Sink sink;
+  State() { std::atexit([] { std::fflush(stdout); }); }
+  std::mutex mu;  // captures and echo, and the list of sinks
   std::vector<Console::Capture*> captures;
+  std::atomic<int> captureCount{0};  // captures.size(), read without the lock
   bool echo = false;
+  // The current sink (null: the standard streams), read without the lock. Every sink ever set is
+  // kept, since a line may still be going out through an old one on another thread.
+  std::atomic<const Console::Sink*> sink{nullptr};
+  std::vector<std::unique_ptr<const Console::Sink>> sinks;
 };
 State& S() {
   static State s;
   return s;
 }
-void Print(LogType type, const std::string& text) {
-  FILE* out = type == LogType::Log ? stdout : stderr;
-  const char* prefix = type == LogType::Log ? "" : type == LogType::Warning ? "[warning] " : "[error] ";
-  std::fprintf(out, "%s%s\n", prefix, text.c_str());
-  std::fflush(out);
+
+void WriteLine(FILE* out, std::string_view prefix, std::string_view text) {
+  // One line at a time per stream, also when several threads write.
+  flockfile(out);
+  fwrite_unlocked(prefix.data(), 1, prefix.size(), out);
+  fwrite_unlocked(text.data(), 1, text.size(), out);
+  putc_unlocked('\n', out);
+  funlockfile(out);
 }
+
+void Print(LogType type, std::string_view text) {
+  if (type == LogType::Log) {
+    WriteLine(stdout, "", text);  // left in the buffer until the frame ends
+    return;
+  }
+  std::fflush(stdout);  // what came before this line is seen before it
+  WriteLine(stderr, type == LogType::Warning ? "[warning] " : "[error] ", text);
+  std::fflush(stderr);
+}
+
+// Hands the line to a sink as the std::string it takes, built in a buffer of this thread that is
+// kept from line to line. A sink that writes a line itself gets a string of its own for that one.
+void ToSink(const Console::Sink& sink, LogType type, std::string_view text) {
+  thread_local std::string line;
+  thread_local bool busy = false;
+  if (busy) {
+    sink(type, std::string(text));
+    return;
+  }
+  struct Busy {
+    Busy() { busy = true; }
+    ~Busy() { busy = false; }
+  } scope;
+  line.assign(text);
+  sink(type, line);
+}
+
 }  // namespace
 
 void Debug::Log(std::string_view text) { Console::Write(LogType::Log, text); }
@@ -30,9 +69,17 @@ void Debug::LogWarning(std::string_view text) { Console::Write(LogType::Warning,
 void Debug::LogError(std::string_view text) { Console::Write(LogType::Error, text); }
 
 Console::Sink Console::SetSink(Sink sink) {
-  std::lock_guard lock(S().mu);
-  std::swap(S().sink, sink);
-  return sink;
+  State& s = S();
+  std::lock_guard lock(s.mu);
+  const Sink* previous = s.sink.load(std::memory_order_relaxed);
+  Sink out = previous ? *previous : Sink();
+  const Sink* next = nullptr;
+  if (sink) {
+    s.sinks.push_back(std::make_unique<const Sink>(std::move(sink)));
+    next = s.sinks.back().get();
+  }
+  s.sink.store(next, std::memory_order_release);
+  return out;
 }
 
 void Console::SetEcho(bool echo) {
@@ -40,27 +87,38 @@ void Console::SetEcho(bool echo) {
   S().echo = echo;
 }
 
-void Console::Write(LogType type, std::string_view view) {
-  std::string text(view);
-  std::lock_guard lock(S().mu);
-  for (Capture* c : S().captures) c->Add(type, text);
-  if (!S().captures.empty() && !S().echo) return;
-  if (S().sink) S().sink(type, text);
-  else Print(type, text);
+void Console::Write(LogType type, std::string_view text) {
+  State& s = S();
+  if (s.captureCount.load(std::memory_order_acquire) > 0) {
+    std::lock_guard lock(s.mu);
+    for (Capture* c : s.captures) c->Add(type, text);
+    if (!s.captures.empty() && !s.echo) return;
+  }
+  if (const Sink* sink = s.sink.load(std::memory_order_acquire)) {
+    ToSink(*sink, type, text);
+  } else {
+    Print(type, text);
+  }
 }
 
+void Console::FlushFrame() { std::fflush(stdout); }
+
 Console::Capture::Capture() {
-  std::lock_guard lock(S().mu);
-  S().captures.push_back(this);
+  State& s = S();
+  std::lock_guard lock(s.mu);
+  s.captures.push_back(this);
+  s.captureCount.store(static_cast<int>(s.captures.size()), std::memory_order_release);
 }
 
 Console::Capture::~Capture() {
-  std::lock_guard lock(S().mu);
-  auto& v = S().captures;
+  State& s = S();
+  std::lock_guard lock(s.mu);
+  auto& v = s.captures;
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  s.captureCount.store(static_cast<int>(v.size()), std::memory_order_release);
 }
 
-void Console::Capture::Add(LogType type, const std::string& text) { lines_.push_back({type, text}); }
+void Console::Capture::Add(LogType type, std::string_view text) { lines_.push_back({type, std::string(text)}); }
 
 std::vector<ConsoleLine> Console::Capture::lines() const {
   std::lock_guard lock(S().mu);

@@ -1,4 +1,9 @@
 // The engine console: three severities, one line per call. Tests capture the lines exactly.
+//
+// A line costs little when nobody captures: no lock of the console's own and, once this thread has
+// written a line as long, no heap allocation. Lines to standard output are buffered and written out
+// at the end of each frame (FlushFrame), before every warning or error line (which go to standard
+// error, so the order of the two streams holds) and at exit.
 #pragma once
 
 #include <functional>
@@ -26,11 +31,14 @@ struct ConsoleLine {
 class Console {
  public:
   using Sink = std::function<void(LogType, const std::string&)>;
-  // Replaces where lines go (standard output by default); returns the previous sink.
+  // Replaces where lines go (standard output by default); returns the previous sink. A sink may be
+  // called from several threads at once.
   static Sink SetSink(Sink sink);
   static void Write(LogType type, std::string_view text);
   // Whether lines also go to standard output while a capture is active (off by default).
   static void SetEcho(bool echo);
+  // Writes out the standard-output lines buffered so far; the main loop calls it once a frame.
+  static void FlushFrame();
 
   // Collects every line written while it exists (thread-safe); nested captures each see the lines.
   class Capture {
@@ -47,7 +55,7 @@ class Console {
 
    private:
     friend class Console;
-    void Add(LogType type, const std::string& text);
+    void Add(LogType type, std::string_view text);
     mutable std::vector<ConsoleLine> lines_;
   };
 };

@@ -92,6 +92,8 @@ void Engine::Step(float dt) {
   // and leaves no half-built object behind.
   SceneManager::LoadPending();
   w.frames().Compact();
+  // Console lines are buffered within a frame; the frame's lines go out together.
+  Console::FlushFrame();
 }
 
 void Engine::Run(int maxFrames) {

@@ -69,6 +69,11 @@ struct Pump {
   std::vector<WebRequest*> files;
   // Requests sent with a completion callback hold themselves here until they complete.
   std::unordered_map<WebRequest*, std::shared_ptr<WebRequest>> kept;
+  // While libcurl works (curl_multi_perform), a certificate handler may end or drop requests; libcurl
+  // cannot let go of a transfer then. Their handles wait here, already out of `active`, and are
+  // released once libcurl returns.
+  bool performing = false;
+  std::vector<std::pair<CURL*, curl_slist*>> retired;
 };
 
 Pump& P() {
@@ -84,6 +89,21 @@ Pump& P() {
 }
 
 void Tick();
+
+// Whether a callback of this frame reset the engine: what is left of the frame's completions
+// belongs to the world before, and the next request sent cancels it (see EnsureService).
+bool WorldEnded() { return !Engine::HasFrameService(P().service); }
+
+// The request a transfer belongs to; null once the request has let go of it (see Pump::retired).
+WebRequest* RequestOf(void* easy) {
+  auto it = P().active.find(static_cast<CURL*>(easy));
+  return it == P().active.end() ? nullptr : it->second;
+}
+
+// Work on the pump is not locked: requests are sent and ended on the main thread only.
+void RequireMainThread(const char* what) {
+  if (!Engine::isMainThread()) throw std::logic_error(std::string(what) + " is only allowed on the main thread");
+}
 
 // The frame service is registered on first use and again after an engine reset cleared it. A reset
 // also forgets the transfers of the world before it: their callbacks belong to objects that are gone.
@@ -117,6 +137,7 @@ void Tick() {
   for (auto& w : files) {
     auto r = w.lock();
     if (!r || r->isDone()) continue;
+    if (WorldEnded()) return;
     if (WebRequestAccess::OwnerGone(*r)) WebRequestAccess::Cancel(*r);
     else WebRequestAccess::ReadFileChunk(*r);
   }
@@ -135,7 +156,14 @@ void Tick() {
     }
   }
   int running = 0;
+  p.performing = true;
   curl_multi_perform(p.multi, &running);
+  p.performing = false;
+  for (auto [easy, headers] : std::exchange(p.retired, {})) {
+    curl_multi_remove_handle(p.multi, easy);
+    curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+  }
 
   // Messages are read out first: completion callbacks may add, remove or destroy transfers.
   std::vector<std::pair<std::weak_ptr<WebRequest>, CURLcode>> finished;
@@ -148,18 +176,22 @@ void Tick() {
   for (auto& [w, code] : finished) {
     auto r = w.lock();
     if (!r || r->isDone()) continue;
+    if (WorldEnded()) return;
     if (WebRequestAccess::OwnerGone(*r)) WebRequestAccess::Cancel(*r);
     else WebRequestAccess::Finish(*r, code);
   }
 }
 
-size_t OnBody(char* data, size_t size, size_t n, void* user) {
-  return WebRequestAccess::OnBody(*static_cast<WebRequest*>(user), data, size * n);
+size_t OnBody(char* data, size_t size, size_t n, void* easy) {
+  WebRequest* r = RequestOf(easy);
+  return r ? WebRequestAccess::OnBody(*r, data, size * n) : 0;
 }
 
-size_t OnHeader(char* data, size_t size, size_t n, void* user) {
+size_t OnHeader(char* data, size_t size, size_t n, void* easy) {
+  WebRequest* r = RequestOf(easy);
+  if (!r) return 0;
   try {
-    WebRequestAccess::OnHeaderLine(*static_cast<WebRequest*>(user), std::string(data, size * n));
+    WebRequestAccess::OnHeaderLine(*r, std::string(data, size * n));
     return size * n;
   } catch (...) {
     return 0;
@@ -204,8 +236,10 @@ bool IsIpLiteral(const std::string& host) {
 
 // Replaces OpenSSL's chain check while a certificate handler is attached: the ordinary validation
 // (chain, validity, host name) runs first, then the handler has its say; either can reject.
-int VerifyWithHandler(X509_STORE_CTX* ctx, void* arg) {
-  WebRequest& req = *static_cast<WebRequest*>(arg);
+int VerifyWithHandler(X509_STORE_CTX* ctx, void* easy) {
+  WebRequest* r = RequestOf(easy);
+  if (!r) return 0;
+  WebRequest& req = *r;
   const std::string& host = WebRequestAccess::TlsHost(req);
   X509_VERIFY_PARAM* param = X509_STORE_CTX_get0_param(ctx);
   if (!host.empty()) {
@@ -214,7 +248,8 @@ int VerifyWithHandler(X509_STORE_CTX* ctx, void* arg) {
   }
   const bool ordinary = X509_verify_cert(ctx) == 1;
   bool accepted = false;
-  if (const auto& handler = WebRequestAccess::Handler(req)) {
+  // Held here: the handler may end its own request, and with it the request's hold on the handler.
+  if (const auto handler = WebRequestAccess::Handler(req)) {
     std::vector<uint8_t> der;
     if (X509* leaf = X509_STORE_CTX_get0_cert(ctx)) {
       int len = i2d_X509(leaf, nullptr);
@@ -231,17 +266,21 @@ int VerifyWithHandler(X509_STORE_CTX* ctx, void* arg) {
       accepted = false;
     }
   }
+  // A handler that ended its own request ends its handshake too.
+  if (!RequestOf(easy)) accepted = false;
   if (ordinary && !accepted) X509_STORE_CTX_set_error(ctx, X509_V_ERR_APPLICATION_VERIFICATION);
   return ordinary && accepted ? 1 : 0;
 }
 
-CURLcode OnSslContext(CURL* easy, void* sslctx, void* user) {
-  WebRequest& req = *static_cast<WebRequest*>(user);
+CURLcode OnSslContext(CURL* easy, void* sslctx, void* /*user*/) {
+  WebRequest* r = RequestOf(easy);
+  if (!r) return CURLE_ABORTED_BY_CALLBACK;
+  WebRequest& req = *r;
   if (WebRequestAccess::Handler(req)) {
     char* effective = nullptr;
     curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
     WebRequestAccess::TlsHost(req) = HostOf(effective);
-    SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(sslctx), &VerifyWithHandler, &req);
+    SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(sslctx), &VerifyWithHandler, easy);
   }
   return CURLE_OK;
 }
@@ -336,6 +375,25 @@ std::string SchemeOf(const std::string& url) {
   return scheme;
 }
 
+// Scheme, host and port of a URL, the port filled in from the scheme when the URL names none; ""
+// when it does not parse.
+std::string OriginOf(const std::string& url) {
+  std::string origin;
+  CURLU* u = curl_url();
+  char *scheme = nullptr, *host = nullptr, *port = nullptr;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+    origin = Lower(scheme) + "://" + Lower(host) + ":" + port;
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_free(port);
+  curl_url_cleanup(u);
+  return origin;
+}
+
 // The local path a file:// URL names ("" when it names none on this machine).
 std::string FilePathOf(const std::string& url) {
   std::string path;
@@ -395,9 +453,11 @@ WebRequest::~WebRequest() {
 
 void WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
   if (sent_) throw std::logic_error("Request headers cannot be set once the request has been sent");
-  if (name.empty() || name.find_first_of(":\r\n") != std::string::npos)
+  // A NUL would cut the header short where libcurl reads it.
+  static const std::string kNotInName(":\r\n\0", 4), kNotInValue("\r\n\0", 3);
+  if (name.empty() || name.find_first_of(kNotInName) != std::string::npos)
     throw std::invalid_argument("Invalid request header name: " + name);
-  if (value.find_first_of("\r\n") != std::string::npos)
+  if (value.find_first_of(kNotInValue) != std::string::npos)
     throw std::invalid_argument("Invalid value for the request header " + name);
   for (auto& [n, v] : requestHeaders_) {
     if (Lower(n) == Lower(name)) {
@@ -436,13 +496,19 @@ std::shared_ptr<WebRequest> WebRequest::Send() {
 
 void WebRequest::Send(Completed completed) {
   auto self = shared_from_this();
+  CheckSendable();
   completed_ = std::move(completed);
   Start();
   if (!done_) P().kept[this] = self;
 }
 
-void WebRequest::Start() {
+void WebRequest::CheckSendable() const {
+  RequireMainThread("Sending a request");
   if (sent_) throw std::logic_error("A request can be sent only once: " + url_);
+}
+
+void WebRequest::Start() {
+  CheckSendable();
   sent_ = true;
   if (done_) {  // aborted before it was sent: nothing goes out
     Complete();
@@ -456,6 +522,11 @@ void WebRequest::Start() {
   deadlineMs_ = SteadyNowMs() + std::min<int64_t>(seconds, int64_t{1} << 31) * 1000;
   hopMethod_ = method_;
 
+  if (url_.find('\0') != std::string::npos) {  // libcurl would see the URL cut short at the NUL
+    Fail(WebResult::ConnectionError, "Invalid URL: it holds a NUL byte", "");
+    Complete();
+    return;
+  }
   const std::string target = ResolveUrl(url_);
   if (SchemeOf(target) == "file") {
     // Read by the frame service: the first chunk opens the file.
@@ -492,16 +563,17 @@ void WebRequest::Open(const std::string& hopUrl) {
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // replies may come compressed; decoded here
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+  // libcurl's callbacks find the request through its transfer, which it lets go of when it ends.
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, e);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, e);
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min<int64_t>(leftMs, LONG_MAX)));
 
   // TLS: the peer and its host name are always verified.
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext);
-  curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, this);
+  curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, e);
   if (!extraCaFile_.empty()) {
     if (const std::string* bundle = TrustBundleWith(extraCaFile_)) {
       curl_blob blob{const_cast<char*>(bundle->data()), bundle->size(), CURL_BLOB_COPY};
@@ -521,7 +593,8 @@ void WebRequest::Open(const std::string& hopUrl) {
   if (hopMethod_ == "POST") {
     curl_easy_setopt(e, CURLOPT_POST, 1L);
     curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody_.size()));
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, requestBody_.data());
+    // Copied: a transfer let go of while libcurl works may outlive the request (see Pump::retired).
+    curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, requestBody_.data());
   }
   curl_slist* headers = nullptr;
   bool hasExpect = false;
@@ -543,17 +616,20 @@ void WebRequest::Open(const std::string& hopUrl) {
 }
 
 void WebRequest::ReleaseTransfer() {
+  auto* headers = static_cast<curl_slist*>(std::exchange(headerList_, nullptr));
   if (easy_) {
-    CURL* e = static_cast<CURL*>(easy_);
-    easy_ = nullptr;
+    CURL* e = static_cast<CURL*>(std::exchange(easy_, nullptr));
     P().active.erase(e);
-    curl_multi_remove_handle(P().multi, e);
-    curl_easy_cleanup(e);
+    if (P().performing) {
+      curl_easy_setopt(e, CURLOPT_ERRORBUFFER, nullptr);  // the buffer is the request's
+      P().retired.emplace_back(e, headers);
+      headers = nullptr;
+    } else {
+      curl_multi_remove_handle(P().multi, e);
+      curl_easy_cleanup(e);
+    }
   }
-  if (headerList_) {
-    curl_slist_free_all(static_cast<curl_slist*>(headerList_));
-    headerList_ = nullptr;
-  }
+  curl_slist_free_all(headers);
   if (isFile_) {
     std::erase(P().files, this);
     if (fileFd_ >= 0) close(fileFd_);
@@ -664,6 +740,13 @@ bool WebRequest::FollowRedirect(long status) {
   // As browsers do: 303 asks for a GET, and a POST answered by 301 or 302 goes on as a GET too;
   // 307 and 308 repeat the request as it was.
   if (status == 303 || ((status == 301 || status == 302) && hopMethod_ == "POST")) hopMethod_ = "GET";
+  // Credentials set for one server never go to another one a redirect names.
+  if (OriginOf(next) != OriginOf(hopUrl_)) {
+    std::erase_if(requestHeaders_, [](const auto& header) {
+      const std::string name = Lower(header.first);
+      return name == "authorization" || name == "cookie" || name == "proxy-authorization";
+    });
+  }
   body_.clear();
   statusLine_.clear();
   responseHeaders_.clear();
@@ -677,7 +760,8 @@ bool WebRequest::OpenFile() {
     Fail(WebResult::ConnectionError, "Cannot read file: the URL names no local file", url_);
     return false;
   }
-  fileFd_ = open(filePath_.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: opening a FIFO for reading would wait for a writer. Only regular files are read.
+  fileFd_ = open(filePath_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st {};
   std::string why;
   if (fileFd_ < 0 || fstat(fileFd_, &st) != 0) why = std::strerror(errno);
@@ -742,6 +826,7 @@ void WebRequest::Complete() {
 }
 
 void WebRequest::Abort() {
+  RequireMainThread("Aborting a request");
   if (done_) return;
   const bool wasSent = sent_;
   ReleaseTransfer();

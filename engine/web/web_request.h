@@ -25,6 +25,11 @@
 //   to http or https, and never from https back to http.
 // - No more than kMaxConnections idle connections stay open once their transfers have ended.
 // - file:// URLs name regular files; they are read in chunks of kFileChunkBytes, one per frame.
+//
+// Threads: a request may be made and set up on any thread, but it is sent, aborted and let go of
+// (its last reference dropped while in flight) on the main thread only; Send and Abort throw
+// std::logic_error elsewhere. A certificate handler runs while libcurl works and may end or drop
+// any request, its own too (that request's handshake then fails).
 #pragma once
 
 #include <cstddef>
@@ -148,6 +153,7 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
  private:
   friend struct WebRequestAccess;
   WebRequest(std::string method, std::string url, std::string body);
+  void CheckSendable() const;
   void Start();
   void Open(const std::string& hopUrl);
   void Finish(int curlCode);

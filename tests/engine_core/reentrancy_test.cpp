@@ -262,9 +262,13 @@ TEST_F(ReentrancyTest, OnClonedThatDestroysTheCloneOrTheTemplate) {
       GameObject* childCopy = clone->transform()->GetChild(0)->gameObject();
       EXPECT_TRUE(clone->GetComponent<Probe>()->isActiveAndEnabled());  // the copies woke
       EXPECT_TRUE(childCopy->GetComponent<Probe>()->isActiveAndEnabled());
-      if (OnClone* copy = childCopy->GetComponent<OnClone>()) EXPECT_EQ(copy->clonedCalls, 1);
+      if (OnClone* copy = childCopy->GetComponent<OnClone>()) {
+        EXPECT_EQ(copy->clonedCalls, 1);
+      }
       Engine::Step(0.1f);
-      if (fromTemplate) EXPECT_NE(Resources::Load("Items/Item"), nullptr);  // built again when it went
+      if (fromTemplate) {
+        EXPECT_NE(Resources::Load("Items/Item"), nullptr);  // built again when it went
+      }
     }
   }
 }

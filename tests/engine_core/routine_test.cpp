@@ -339,7 +339,9 @@ TEST_F(RoutineTest, ARoutineThatEndsItsOwnHostGoesNoFurther) {
     w->StartRoutine(w->Run());
     Engine::Step(0.1f);
     Engine::Step(0.1f);
-    if (alive) EXPECT_EQ(alive->resumed, 0);
+    if (alive) {
+      EXPECT_EQ(alive->resumed, 0);
+    }
   }
 }
 

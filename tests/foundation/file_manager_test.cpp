@@ -82,7 +82,9 @@ TEST_F(FileManagerTest, AFailedSaveKeepsTheOldFile) {
       {"SaveFileByCode", [&] { FileManager::SaveFileByCode(path, big, TextEncoding::Unicode()); }},
       {"SaveAllLines", [&] { FileManager::SaveAllLines(path, {big, big}); }},
       {"SaveBytes", [&] { FileManager::SaveBytes(path, std::vector<uint8_t>(big.begin(), big.end())); }},
+      {"CopyFile", [&] { FileManager::CopyFile(P("big/source.txt"), path); }},
   };
+  Write(P("big/source.txt"), big);
   for (const Save& s : saves) {
     SCOPED_TRACE(s.what);
     const int rc = RunInChild([&] {
@@ -123,6 +125,68 @@ TEST_F(FileManagerTest, SaveKeepsPermissionsAndLinks) {
   FileManager::SaveFile(P("p/dangling.txt"), "made", true);
   EXPECT_TRUE(fs::is_symlink(P("p/dangling.txt")));
   EXPECT_EQ(Bytes(P("real/later.txt")), "made");
+}
+
+// A name near the file system's limit for one name still saves: the temporary name beside it is
+// cut to fit.
+TEST_F(FileManagerTest, LongNamesAreSaved) {
+  for (const size_t length : {200u, 230u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string path = P("long/" + std::string(length, 'n'));
+    Write(path, "old");
+    FileManager::SaveFile(path, "new", true);
+    EXPECT_EQ(Bytes(path), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(P("long")), fs::directory_iterator()), 1);
+    fs::remove(path);
+  }
+}
+
+// A loop of links names no file: the save is refused and every link stays a link.
+TEST_F(FileManagerTest, ALoopOfLinksIsRefused) {
+  fs::create_directory(P("loop"));
+  fs::create_symlink(P("loop/b"), P("loop/a"));
+  fs::create_symlink(P("loop/a"), P("loop/b"));
+  try {
+    FileManager::SaveFile(P("loop/a"), "x", true);
+    ADD_FAILURE() << "saved through a loop of links";
+  } catch (const fs::filesystem_error& e) {
+    EXPECT_EQ(e.code(), std::errc::too_many_symbolic_link_levels);
+  }
+  EXPECT_TRUE(fs::is_symlink(P("loop/a")));
+  EXPECT_TRUE(fs::is_symlink(P("loop/b")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(P("loop")), fs::directory_iterator()), 2);
+}
+
+// As the app's own user (not root, who may write anything): a read-only file is refused as a write
+// in place refuses it, and a writable file in a folder that takes no new names is still saved.
+TEST_F(FileManagerTest, SavesHonourPermissionsAsAnOrdinaryUser) {
+  const uid_t nobody = 65534;
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(root_.c_str(), nobody, nobody), 0);
+  }
+  const int rc = RunInChild([&] {
+    if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) return 2;
+    const std::string readOnly = P("read-only.txt");
+    Write(readOnly, "kept");
+    fs::permissions(readOnly, fs::perms::owner_read);
+    try {
+      FileManager::SaveFile(readOnly, "lost", true);
+      return 3;  // the read-only mark was passed over
+    } catch (const fs::filesystem_error& e) {
+      if (e.code() != std::errc::permission_denied) return 4;
+    }
+    if (Bytes(readOnly) != "kept") return 5;
+
+    const std::string closed = P("closed/writable.txt");
+    Write(closed, "old");
+    fs::permissions(P("closed"), fs::perms::owner_read | fs::perms::owner_exec);
+    FileManager::SaveFile(closed, "new", true);
+    FileManager::SaveBytes(closed, {'b'});
+    const bool saved = Bytes(closed) == "b";
+    fs::permissions(P("closed"), fs::perms::owner_all);
+    return saved ? 0 : 6;
+  });
+  EXPECT_EQ(rc, 0);
 }
 
 // Two processes save the same file over and over while this one reads it: every read sees one
@@ -375,6 +439,29 @@ TEST_F(FileManagerTest, DelDirRemovesReadOnlyFilesAndNeverFollowsLinks) {
   EXPECT_THROW(FileManager::DelDir(P("t")), fs::filesystem_error);
 }
 
+// A link named with a "/" after it ("cache/") is still the link: deleting it removes the link, never
+// the files of the folder it points to.
+TEST_F(FileManagerTest, DeletingALinkNamedWithASlashKeepsWhatItPointsTo) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> del;
+  };
+  const Case cases[] = {
+      {"DelDir", [](const std::string& p) { FileManager::DelDir(p); }},
+      {"DelFolder", [](const std::string& p) { FileManager::DelFolder(p); }},
+  };
+  for (const Case& c : cases) {
+    for (const char* name : {"link/", "link//"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + name);
+      Write(P("outside/keep.txt"), "keep");
+      fs::create_directory_symlink(P("outside"), P("link"));
+      EXPECT_NO_THROW(c.del(P(name)));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(P("link"))));
+      EXPECT_EQ(Bytes(P("outside/keep.txt")), "keep");
+    }
+  }
+}
+
 // ------------------------------------------------------------------------ listing
 
 namespace {
@@ -508,6 +595,23 @@ TEST_F(FileManagerTest, CopyFolderLeavesFoldersBehindLinksOutOfTheTree) {
 
 // ------------------------------------------------------------------------ copying and moving
 
+TEST_F(FileManagerTest, CopyFileTakesTheSourcesPermissions) {
+  Write(P("run.sh"), "#!/bin/sh");
+  fs::permissions(P("run.sh"), fs::perms::owner_all | fs::perms::group_read);
+  Write(P("out/run.sh"), "old");
+  fs::permissions(P("out/run.sh"), fs::perms::owner_read | fs::perms::owner_write);
+  for (const char* target : {"out/run.sh", "out/new.sh"}) {
+    SCOPED_TRACE(target);
+    FileManager::CopyFile(P("run.sh"), P(target));
+    EXPECT_EQ(Bytes(P(target)), "#!/bin/sh");
+    EXPECT_EQ(fs::status(P(target)).permissions(), fs::perms::owner_all | fs::perms::group_read);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(P("out")), fs::directory_iterator()), 2);
+  // A file copied onto itself stays as it was.
+  FileManager::CopyFile(P("run.sh"), P("run.sh"));
+  EXPECT_EQ(Bytes(P("run.sh")), "#!/bin/sh");
+}
+
 TEST_F(FileManagerTest, CopyFileCreatesFoldersAndOverwrites) {
   FileManager::CopyFile(P("none.txt"), P("out/none.txt"));
   EXPECT_FALSE(fs::exists(P("out")));
@@ -613,5 +717,29 @@ TEST_F(FileManagerTest, MoveFileAcrossFileSystems) {
   FileManager::MoveFile(other + "/m.txt", P("m.txt"));
   EXPECT_EQ(Bytes(P("m.txt")), "moved");
   EXPECT_FALSE(fs::exists(other + "/m.txt"));
+
+  // A copy that fails half way (the file-size limit, as a full disk) leaves the source and no cut
+  // target behind, so that the move can be tried again.
+  const std::string big(64 * 1024, 'b');
+  Write(other + "/big.txt", big);
+  const int rc = RunInChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit rl{4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &rl) != 0) return 2;
+    try {
+      FileManager::MoveFile(other + "/big.txt", P("big.txt"));
+    } catch (const fs::filesystem_error& e) {
+      return e.code() == std::errc::file_too_large ? 0 : 3;
+    }
+    return 4;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(Bytes(other + "/big.txt"), big);
+  Strings left;
+  for (const auto& e : fs::directory_iterator(root_)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (Strings{"m.txt", "taken.txt"}));
+  FileManager::MoveFile(other + "/big.txt", P("big.txt"));
+  EXPECT_EQ(Bytes(P("big.txt")), big);
   fs::remove_all(other, ec);
 }

@@ -10,17 +10,13 @@
 #include <span>
 #include <string>
 
-#include "engine/core/console.h"
 #include "foundation/protocol_form.h"
 #include "net/socket_value.h"
+#include "tests/fuzz/fuzz_support.h"
 
 template <class Codec>
 int FuzzDecode(const uint8_t* data, size_t size, bool bigEndianId) {
-  static bool quiet = [] {
-    engine::Console::SetSink([](engine::LogType, const std::string&) {});
-    return true;
-  }();
-  (void)quiet;
+  fuzz::QuietConsole();
   if (size < 1) return 0;
   const size_t formLen = data[0] < size - 1 ? data[0] : size - 1;
   const std::string form(reinterpret_cast<const char*>(data + 1), formLen);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "net/packet_reassembler.h"
 #include "net/socket_for_vexa.h"
 
 namespace {

@@ -124,6 +124,9 @@ class Generator {
 };
 
 TEST(CodecRoundTrip, GeneratedFormsAndValuesSurviveBothFormats) {
+  // Also decoded into one list kept from message to message, as the TCP drain does: whatever the
+  // messages before left in it (other kinds, longer texts, more records) must not show through.
+  SocketValueList reused;
   for (uint32_t seed = 1; seed <= 3000; ++seed) {
     Generator gen(seed);
     const std::string text = gen.FormText(3);
@@ -146,14 +149,17 @@ TEST(CodecRoundTrip, GeneratedFormsAndValuesSurviveBothFormats) {
     EXPECT_EQ(p, 1234);
     auto fromTcp = SocketDataConvertorPkg::ByteToData(*tcp, p);
     EXPECT_EQ(p, 1234);
+    const bool intoReused = SocketDataConvertorPkg::ByteToData(*tcp, p, reused);
     if (form->empty()) {
       EXPECT_EQ(fromWs, std::nullopt);
       EXPECT_EQ(fromTcp, std::nullopt);
+      EXPECT_FALSE(intoReused);
       continue;
     }
-    ASSERT_TRUE(fromWs && fromTcp);
+    ASSERT_TRUE(fromWs && fromTcp && intoReused);
     EXPECT_EQ(*fromWs, expected) << DebugText(*fromWs) << "\n" << DebugText(expected);
     EXPECT_EQ(*fromTcp, expected);
+    EXPECT_EQ(reused, expected) << DebugText(reused) << "\n" << DebugText(expected);
   }
 }
 

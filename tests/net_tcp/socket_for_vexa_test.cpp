@@ -138,7 +138,9 @@ TEST_F(SocketForVexaTest, PacketSplitAtEveryBytePositionIsReassembled) {
     peer.Write(Bytes(packet.begin() + cut, packet.end()));
     EXPECT_EQ(CollectOne(client), packet);
   }
-  EXPECT_EQ(rec.receives(), static_cast<int>(packet.size() - 1));
+  const int expected = static_cast<int>(packet.size() - 1);
+  EXPECT_TRUE(WaitUntil([&] { return rec.receives() >= expected; }));  // raised after the hand-over
+  EXPECT_EQ(rec.receives(), expected);
 }
 
 TEST_F(SocketForVexaTest, PacketSplitOverManyReadsOneByteAtATime) {
@@ -168,6 +170,8 @@ TEST_F(SocketForVexaTest, ThousandPacketsInOneWriteAllArriveInOrder) {
   auto got = Collect(client, sent.size());
   ASSERT_EQ(got.size(), sent.size());
   for (size_t i = 0; i < sent.size(); ++i) ASSERT_EQ(got[i], sent[i]) << "packet " << i;
+  // OnReceive follows the hand-over of each read's packets, so the last raises may still be running.
+  EXPECT_TRUE(WaitUntil([&] { return rec.receives() >= 1000; }));
   EXPECT_EQ(rec.receives(), 1000);
   EXPECT_TRUE(cap.texts(engine::LogType::Error).empty());
 }

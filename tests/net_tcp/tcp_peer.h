@@ -101,6 +101,16 @@ class TcpPeer {
     return out;
   }
 
+  // Whatever has arrived within `timeoutMs` (empty when nothing did or the stream has ended).
+  std::vector<std::uint8_t> ReadSome(int timeoutMs) {
+    pollfd p{conn_, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0) return {};
+    std::vector<std::uint8_t> out(65536);
+    ssize_t n = ::recv(conn_, out.data(), out.size(), 0);
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+  }
+
   // True when the client has closed its side (the next read sees the end of the stream).
   bool WaitForClientClose(int timeoutMs = 10000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -3,7 +3,9 @@
 // lines. Events come from the engine's frame update, so every wait steps the engine.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
+#include <string>
 
 #include "engine/core/console.h"
 #include "engine/core/engine.h"
@@ -125,9 +127,11 @@ TEST_F(WebSocketChannelTest, MessageThatFailsToDecodeIsContainedByTheClient) {
 
 struct CloseCase {
   const char* name;
-  std::uint16_t code;
-  const char* reason;
+  std::string code;    // as the peer sends it; "none" for a close frame without one
+  std::string reason;  // as the peer sends it
+  std::uint16_t reported;
 };
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 class ServerCloseTest : public WebSocketChannelTest, public ::testing::WithParamInterface<CloseCase> {};
 
@@ -136,14 +140,18 @@ TEST_P(ServerCloseTest, ServerCloseGivesCodeAndMessage) {
   WebSocketManager m;
   Counts c(m);
   Console::Capture cap;
-  std::string reason = cc.reason;
-  for (size_t at; (at = reason.find(' ')) != std::string::npos;) reason.replace(at, 1, "%20");
-  std::string path = "/close/" + std::to_string(cc.code) + "/" + reason;
+  std::string reason;
+  for (unsigned char ch : cc.reason) {
+    char escaped[4];
+    std::snprintf(escaped, sizeof escaped, "%%%02X", ch);
+    reason += escaped;
+  }
+  std::string path = "/close/" + cc.code + "/" + reason;
   m.ConnectSocket(peer_->Url(path));
   ASSERT_TRUE(StepUntil([&] { return c.disconnected == 1; }));
   auto lines = cap.texts();
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[lines.size() - 2], "websocket close: " + std::to_string(cc.code) + " " + cc.reason);
+  EXPECT_EQ(lines[lines.size() - 2], "websocket close: " + std::to_string(cc.reported) + " " + cc.reason);
   EXPECT_EQ(lines.back(), "--  OnSocketClosed  --");
   // The wrapper stays current: sends are accepted and go nowhere.
   cap.clear();
@@ -152,8 +160,11 @@ TEST_P(ServerCloseTest, ServerCloseGivesCodeAndMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ServerCloseTest,
-                         ::testing::Values(CloseCase{"Normal", 1000, ""}, CloseCase{"Away", 1001, "going away"},
-                                           CloseCase{"Application", 4001, "bye"}),
+                         ::testing::Values(CloseCase{"Normal", "1000", "", 1000},
+                                           CloseCase{"Away", "1001", "going away", 1001},
+                                           CloseCase{"Application", "4001", "bye", 4001},
+                                           CloseCase{"NulInReason", "4000", std::string("a\0b", 3), 4000},
+                                           CloseCase{"NoStatus", "none", "", 1005}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WebSocketChannelTest, CloseThenSendSendsNothing) {

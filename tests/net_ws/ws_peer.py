@@ -9,7 +9,8 @@ What a connection gets depends on its path:
   /echo                   every binary message is sent back
   /push/<hex>,<hex>...    these binary messages are sent first (empty hex: an empty message),
                           and a text message, then every binary message is echoed
-  /close/<code>/<reason>  the server closes at once with that code and reason
+  /close/<code>/<reason>  the server closes at once with that code and reason (percent-encoded);
+                          code "none": a close frame without code and reason
   /drop                   the TCP connection is cut without a closing handshake
   /silent                 the server stops reading after the handshake: no data, no pong, no close
   /reject                 the handshake is refused with HTTP 403
@@ -48,7 +49,11 @@ async def serve_path(ws, path):
                 await ws.send(message)
     elif path.startswith("/close/"):
         _, _, code, reason = path.split("/", 3)
-        await ws.close(int(code), urllib.parse.unquote(reason))
+        if code == "none":
+            ws.transport.write(b"\x88\x00")  # a close frame without a code
+            await ws.wait_closed()
+        else:
+            await ws.close(int(code), urllib.parse.unquote(reason))
     elif path == "/drop":
         ws.transport.abort()
     elif path == "/silent":

@@ -175,6 +175,37 @@ TEST_F(WebBoundsTest, RedirectsStayOnHttpsAndAreBounded) {
   EXPECT_EQ(handler->seen, 2);
 }
 
+// Headers that carry credentials follow a redirect on the same server only; the others follow
+// every hop.
+TEST_F(WebBoundsTest, CredentialsDoNotFollowARedirectToAnotherServer) {
+  loopback::Server other, first;
+  auto headersSeen = [](const httplib::Request& rq, httplib::Response& rs) {
+    std::string seen;
+    for (const char* name : {"Authorization", "Cookie", "X-Trace"}) seen += name + (":" + rq.get_header_value(name)) + ";";
+    rs.set_content(seen, "text/plain");
+  };
+  other.http().Get("/seen", headersSeen);
+  other.Start();
+  first.http().Get("/seen", headersSeen);
+  first.http().Get("/away", [&](const httplib::Request&, httplib::Response& rs) { rs.set_redirect(other.url("/seen")); });
+  first.http().Get("/here", [](const httplib::Request&, httplib::Response& rs) { rs.set_redirect("/seen"); });
+  first.Start();
+
+  struct Case {
+    std::string path, seen;
+  };
+  for (const Case& c : {Case{"/away", "Authorization:;Cookie:;X-Trace:7;"},
+                        Case{"/here", "Authorization:Bearer t;Cookie:a=1;X-Trace:7;"}}) {
+    auto req = WebRequest::Get(first.url(c.path));
+    req->SetRequestHeader("Authorization", "Bearer t");
+    req->SetRequestHeader("cookie", "a=1");
+    req->SetRequestHeader("X-Trace", "7");
+    Run(req);
+    EXPECT_EQ(req->result(), WebResult::Success) << c.path << " " << req->error();
+    EXPECT_EQ(req->text(), c.seen) << c.path;
+  }
+}
+
 TEST_F(WebBoundsTest, RequestWithoutATimeOutEndsAfterTheDefaultOne) {
   loopback::SilentServer silent;
   engine::Settings::Set("http_default_timeout", "1");
@@ -279,7 +310,7 @@ TEST_F(WebBoundsTest, IdleConnectionsAreBounded) {
       auto req = WebRequest::Get(server.url("/x"));
       if (c.handler) req->set_certificateHandler(std::make_shared<engine::CertificateHandler>());
       req->Send([&](const std::shared_ptr<WebRequest>& r) {
-        EXPECT_EQ(r->result(), WebResult::Success);
+        EXPECT_EQ(r->result(), WebResult::Success) << c.name << ": " << r->error() << " (" << r->errorDetail() << ")";
         ++done;
       });
       if (!c.parallel) {

@@ -290,6 +290,8 @@ TEST_F(WebRequestTest, HeaderTextsThatWouldSplitTheRequestAreRefused) {
   EXPECT_THROW(req->SetRequestHeader("X-A", "1\r\nX-Injected: 2"), std::invalid_argument);
   EXPECT_THROW(req->SetRequestHeader("X-A\n", "1"), std::invalid_argument);
   EXPECT_THROW(req->SetRequestHeader("", "1"), std::invalid_argument);
+  EXPECT_THROW(req->SetRequestHeader("X-A", std::string("1\0X", 3)), std::invalid_argument);
+  EXPECT_THROW(req->SetRequestHeader(std::string("X\0A", 3), "1"), std::invalid_argument);
   req->Send();
   EXPECT_THROW(req->SetRequestHeader("X-A", "1"), std::logic_error);
   EXPECT_THROW(req->Send(), std::logic_error);

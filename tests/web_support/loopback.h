@@ -93,9 +93,9 @@ class Server {
   void Start() {
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the test server could not bind a port");
-    // The library listens with a backlog of 5: a test opening many connections at once would have
-    // the rest dropped and retried by the kernel seconds later. Listening again raises the backlog.
-    if (listenSocket_ >= 0) ::listen(listenSocket_, 512);
+    // The library listens with an accept queue of 5: with more clients connecting at once, the
+    // kernel drops their handshakes and they wait for its retransmissions, seconds apart.
+    if (listenFd_ >= 0) ::listen(listenFd_, 1024);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // stop() only ends a server that is already running: wait for it (bounded).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -117,11 +117,11 @@ class Server {
 
  private:
   void Configure() {
-    server_->set_socket_options([this](int sock) {
-      httplib::default_socket_options(sock);
-      listenSocket_ = sock;
-    });
     server_->new_task_queue = [] { return new httplib::ThreadPool(64); };
+    server_->set_socket_options([this](int fd) {
+      httplib::default_socket_options(fd);
+      listenFd_ = fd;
+    });
     server_->set_keep_alive_max_count(100000);
     // Idle client connections end quickly, so that stopping the server does not wait for them.
     server_->set_keep_alive_timeout(1);
@@ -129,7 +129,7 @@ class Server {
   std::unique_ptr<httplib::Server> server_;
   bool tls_ = false;
   int port_ = 0;
-  int listenSocket_ = -1;
+  int listenFd_ = -1;
   std::thread thread_;
 };
 
@@ -142,7 +142,7 @@ class SilentServer {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, 16) != 0)
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, 1024) != 0)  // room for every client of a test at once
       throw std::runtime_error("the silent server could not listen");
     socklen_t len = sizeof a;
     getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);

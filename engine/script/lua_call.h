@@ -1,0 +1,40 @@
+// Internal: the one protected-call boundary between C++ and the interpreter. Every call into the
+// script goes through ProtectedCall, so a script error comes back as a ScriptException (message and
+// traceback) and never unwinds through C++ frames; every C function the script calls goes through
+// Guarded, so a C++ exception becomes a script error only after every C++ frame has ended.
+#pragma once
+
+#include <lua.hpp>
+
+#include <string>
+
+namespace engine::script_detail {
+
+// Calls the function below `nargs` arguments on the stack, as lua_pcall with a traceback handler;
+// throws ScriptException on failure, with the stack as it was before the function was pushed.
+void ProtectedCall(lua_State* L, int nargs, int nresults);
+
+// Message handler for lua_pcall: the message with the traceback appended.
+int TracebackHandler(lua_State* L);
+
+// Splits "message\nstack traceback:\n..." and throws it as a ScriptException.
+[[noreturn]] void ThrowScriptError(const std::string& text);
+
+// Makes sure the stack has room for `n` more values; throws when it cannot grow.
+void CheckStack(lua_State* L, int n);
+
+// Makes the metatable `metaName` with `meta` and the global table `global` with `lib`.
+void OpenLibrary(lua_State* L, const char* metaName, const luaL_Reg* meta, const char* global, const luaL_Reg* lib);
+
+// Runs `impl` catching every C++ exception; on one, pushes its message and returns -1.
+int GuardedImpl(lua_State* L, int (*impl)(lua_State*, void*), void* data) noexcept;
+
+// The lua_CFunction shape of a C++ body: no C++ object is alive when lua_error runs.
+template <int (*Impl)(lua_State*)>
+int Guarded(lua_State* L) {
+  int n = GuardedImpl(L, [](lua_State* s, void*) { return Impl(s); }, nullptr);
+  if (n < 0) return lua_error(L);
+  return n;
+}
+
+}  // namespace engine::script_detail
