@@ -45,7 +45,7 @@ TEST(SettingsReader, DamagedFilesNameTheLine) {
       {"a = \xED\xA0\x80\n", "line 1, is not UTF-8"},       // a surrogate
       {"a = \xE4\xB8\n", "line 1, is not UTF-8"},           // cut short
       {"\n\na\n", "line 3: not a \"key = value\" line"},
-      {"= 1\n", "line 1: '' is not a key"},
+      {"= 1\n", "line 1: the text before '=' is not a key"},
       {"a = 1\na = 2\n", "line 2: 'a' is set again"},
       {"\xEF\xBB\xBF\n# only a comment\n", "the settings file f is empty"},
   };
@@ -56,6 +56,23 @@ TEST(SettingsReader, DamagedFilesNameTheLine) {
       ADD_FAILURE() << "parsed";
     } catch (const engine::SettingsError& e) {
       EXPECT_NE(std::string(e.what()).find(c.part), std::string::npos) << e.what();
+    }
+  }
+}
+
+// A damaged line may be a secret mistyped: its error names the line, never what the line holds.
+TEST(SettingsReader, DamagedLinesShowNoneOfTheirText) {
+  for (const std::string line : {"request_sign_key SECRET=1", "request_sign_key: SECRET=x", "SECRET part = 1",
+                                 "request_sign_key SECRET", "analytics_app_key = SECRET\x01",
+                                 "text_cipher_key = SECRET\xFF"}) {
+    SCOPED_TRACE(line);
+    try {
+      engine::Settings::Parse("a = 1\n" + line + "\n", "f");
+      ADD_FAILURE() << "parsed";
+    } catch (const engine::SettingsError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("line 2"), std::string::npos) << message;
+      EXPECT_EQ(message.find("SECRET"), std::string::npos) << message;
     }
   }
 }

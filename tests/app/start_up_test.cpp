@@ -131,7 +131,7 @@ TEST_F(StartUp, BadSettingsFileStopsTheStartNamingFileAndKey) {
       {"not UTF-8", WithLine("registration_line", "registration_line = \xB1\xB8\xB0\xB8"), {"is not UTF-8"}},
       {"line without =", WithLine("backend_root", "backend_root https://127.0.0.1:8443"), {"line", "key = value"}},
       {"key twice", InstalledSettings() + "backend_root = https://127.0.0.1:1\n", {"backend_root", "again"}},
-      {"key with a space", InstalledSettings() + "backend root = https://x\n", {"'backend root'"}},
+      {"key with a space", InstalledSettings() + "backend root = https://x\n", {"line", "not a key"}},
       {"lacks backend_root", WithLine("backend_root", std::nullopt), {"'backend_root'"}},
       {"lacks websocket_host", WithLine("websocket_host", std::nullopt), {"'websocket_host'"}},
       {"lacks lan_asset_root", WithLine("lan_asset_root", std::nullopt), {"'lan_asset_root'"}},
