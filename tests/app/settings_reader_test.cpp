@@ -89,6 +89,16 @@ TEST(SettingsValueKinds, RootUrls) {
   }
 }
 
+// The error names a character outside ASCII by its kind: quoting one of its bytes alone would put
+// broken UTF-8 into the error line.
+TEST(SettingsValueKinds, CharactersOutsideAsciiAreNamedNotCut) {
+  for (const char* bad : {"http://b\xC3\xBCcher.example", "https://[::\xC3\xA91]", "https://h/\xE5\xA4\x87"}) {
+    const std::string why = WhyNotHttpUrl(bad);
+    EXPECT_NE(why.find("outside ASCII"), std::string::npos) << bad << ": " << why;
+    for (char c : why) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << bad << ": " << why;
+  }
+}
+
 TEST(SettingsValueKinds, HostsWithAnOptionalPort) {
   for (const char* good : {"127.0.0.1:8444", "ws.example", "a-1.b:1", "[fe80::1]:65535"}) {
     EXPECT_EQ(WhyNotHostAndPort(good), "") << good;

@@ -181,6 +181,10 @@ TEST_F(StartUp, SettingsFileNamedByTheEnvironmentMustExist) {
   ProgramRun run = Run({}, missing);
   ExpectOneErrorLine(run, {missing, "QUORVELLA_SETTINGS", "does not exist"});
   EXPECT_EQ(run.exitCode, 1);
+  // A line feed in the name keeps the error on one line.
+  const std::string twoLines = (dir_ / "no\nsuch.settings").string();
+  run = Run({}, twoLines);
+  ExpectOneErrorLine(run, {(dir_ / "no\\x0asuch.settings").string(), "does not exist"});
   // A folder is no settings file either.
   run = Run({}, dir_.string());
   ExpectOneErrorLine(run, {dir_.string(), "not a file"});
@@ -203,6 +207,9 @@ TEST_F(StartUp, BadOptionsStopTheStartNamingTheOption) {
       {{"--frame", "3"}, {"unknown option '--frame'"}},
       {{"extra"}, {"unknown option 'extra'"}},
       {{"--frames", "2", "-x"}, {"unknown option '-x'"}},
+      // a line feed in an argument is shown escaped: still one line, and no line of its own making
+      {{"--frames", "5\n6"}, {"--frames", "'5\\x0a6'"}},
+      {{"--x\r\nquorvella: ok"}, {"unknown option '--x\\x0d\\x0aquorvella: ok'"}},
   };
   const std::string settings = WriteSettings(InstalledSettings()).string();
   for (const auto& c : cases) {
