@@ -21,6 +21,12 @@ namespace {
 
 constexpr std::chrono::seconds kLimit{60};
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;  // the sanitizers reserve terabytes of address space
+#else
+constexpr bool kSanitized = false;
+#endif
+
 std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
@@ -115,6 +121,24 @@ TEST_F(StartUp, OptionalSettingsLeftEmptyOrOutTakeTheirDefaults) {
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.err;
   }
+}
+
+// The outside configuration file beside the program is read at every start: the file's size, not
+// the number of tokens on its lines, bounds what reading it costs.
+TEST_F(StartUp, OutsideConfigurationOfHugeLinesIsReadInLittleMemory) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer needs more address space than the limit";
+  // A copy of the program, so that the outside file beside it is the test's own.
+  const fs::path bin = dir_ / "bin";
+  fs::create_directories(bin / "LocalFile" / "config");
+  fs::copy_file(QV_APP_EXECUTABLE, bin / "quorvella");
+  std::ofstream(bin / "LocalFile" / "config" / "AppConfig.txt", std::ios::binary)
+      << std::string(48'000'000, ' ') << "\nchannel 7 more tokens\n";
+  // 512 MiB of address space: ample for a 48 MB file, far too little for a string per empty token.
+  ProgramRun run = RunProgram("/bin/sh", {"-c", "ulimit -v 524288 && exec \"$0\"", (bin / "quorvella").string()},
+                              Environment(WriteSettings(InstalledSettings()).string()), kLimit);
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("CHANNEL_CODE: 7\n"), std::string::npos) << run.out;
 }
 
 struct SettingsCase {
