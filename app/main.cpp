@@ -99,6 +99,14 @@ void PrintProblem(const std::string& problem) {
   std::cerr << line << std::endl;
 }
 
+// What the program prints is its result: output that could not be written (a full disk, a closed
+// pipe) fails the run instead of ending it as a success.
+bool StdoutWritten() {
+  if (std::cout) return true;
+  PrintProblem("cannot write the output");
+  return false;
+}
+
 struct Options {
   int frames = 1;
   bool help = false;
@@ -135,8 +143,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::cout << kUsage;
-    return 0;
+    std::cout << kUsage << std::flush;
+    return StdoutWritten() ? 0 : 1;
   }
   // Before anything reads a setting: a missing, damaged or incomplete settings file stops here.
   if (auto problem = CheckSettings()) {
@@ -152,6 +160,7 @@ int main(int argc, char** argv) {
     engine::Engine::Run(options.frames);
     PrintConfiguration();
     engine::Engine::NotifyQuit();
+    if (!StdoutWritten()) return 1;
   } catch (const std::exception& e) {
     PrintProblem(e.what());
     return 1;

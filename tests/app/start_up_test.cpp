@@ -141,6 +141,19 @@ TEST_F(StartUp, OutsideConfigurationOfHugeLinesIsReadInLittleMemory) {
   EXPECT_NE(run.out.find("CHANNEL_CODE: 7\n"), std::string::npos) << run.out;
 }
 
+// The printed text is the program's result: when it cannot be written the run fails.
+TEST_F(StartUp, OutputThatCannotBeWrittenFailsTheRun) {
+  const std::string settings = WriteSettings(InstalledSettings()).string();
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"--help"}}) {
+    SCOPED_TRACE(args.empty() ? "configuration" : "help");
+    std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" >/dev/full", QV_APP_EXECUTABLE};
+    shell.insert(shell.end(), args.begin(), args.end());
+    ProgramRun run = RunProgram("/bin/sh", shell, Environment(settings), kLimit);
+    ExpectOneErrorLine(run, {"cannot write the output"});
+    EXPECT_EQ(run.exitCode, 1);
+  }
+}
+
 struct SettingsCase {
   const char* name;
   std::string text;
