@@ -50,6 +50,8 @@ std::string BundleArchive::AssetName(const std::string& entryPath, std::string& 
 
 BundleArchive::BundleArchive(std::vector<uint8_t> bytes, std::string label)
     : label_(std::move(label)), bytes_(std::move(bytes)) {
+  // libzip takes no bytes as an empty archive; a file that holds nothing is no bundle.
+  if (bytes_.empty()) Fail("not a usable zip archive (the file is empty)");
   zip_error_t error;
   zip_error_init(&error);
   // The archive reads the bytes in place; this object keeps them for as long as the archive lives.
@@ -62,7 +64,9 @@ BundleArchive::BundleArchive(std::vector<uint8_t> bytes, std::string label)
   zip_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
   if (!zip_) {
     zip_source_free(source);
-    std::string why = zip_error_strerror(&error);
+    // libzip refuses an archive with two entries of one name while it opens it.
+    std::string why = zip_error_code_zip(&error) == ZIP_ER_EXISTS ? "two entries have the same name"
+                                                                 : zip_error_strerror(&error);
     zip_error_fini(&error);
     Fail("not a usable zip archive (" + why + ")");
   }
