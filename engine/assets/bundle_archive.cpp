@@ -124,20 +124,26 @@ std::vector<uint8_t> BundleArchive::Read(const std::string& name, size_t maxByte
   std::lock_guard lock(mu_);
   EntryFile file{zip_fopen_index(zip_, entry->index, 0)};
   if (!file.file) Fail("the asset \"" + entry->path + "\" cannot be opened (" + zip_strerror(zip_) + ")");
-  std::vector<uint8_t> out;
-  out.reserve(static_cast<size_t>(entry->size));
-  // Read past the claimed size so that data inflating to more than its header says is caught.
-  uint8_t chunk[64 * 1024];
-  for (;;) {
-    zip_int64_t n = zip_fread(file.file, chunk, sizeof chunk);
+  // Read straight into the result, then one byte more: data that inflates to more than its header
+  // says is caught, and never past the bound.
+  std::vector<uint8_t> out(static_cast<size_t>(entry->size));
+  size_t done = 0;
+  while (done < out.size()) {
+    zip_int64_t n = zip_fread(file.file, out.data() + done, out.size() - done);
     if (n < 0) Fail("the asset \"" + entry->path + "\" is damaged (" + zip_file_strerror(file.file) + ")");
     if (n == 0) break;
-    if (out.size() + static_cast<size_t>(n) > maxBytes) Fail(tooLarge);
-    out.insert(out.end(), chunk, chunk + n);
+    done += static_cast<size_t>(n);
   }
-  if (out.size() != entry->size) {
-    Fail("the asset \"" + entry->path + "\" holds " + std::to_string(out.size()) + " bytes, its header says " +
+  if (done < out.size()) {
+    Fail("the asset \"" + entry->path + "\" holds " + std::to_string(done) + " bytes, its header says " +
          std::to_string(entry->size));
+  }
+  uint8_t extra;
+  zip_int64_t more = zip_fread(file.file, &extra, 1);
+  if (more < 0) Fail("the asset \"" + entry->path + "\" is damaged (" + zip_file_strerror(file.file) + ")");
+  if (more > 0) {
+    Fail(out.size() + 1 > maxBytes ? tooLarge
+                                   : "the asset \"" + entry->path + "\" holds more bytes than its header says");
   }
   return out;
 }
