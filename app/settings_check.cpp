@@ -164,6 +164,8 @@ const Rule kRules[] = {
     {"http_max_reply_bytes", false, false, WholeNumber(1, INT64_MAX)},
     {"http_default_timeout", false, false, WholeNumber(1, INT64_MAX)},
     {"websocket_idle_timeout", false, false, IdleSeconds},
+    {"bundle_max_bytes", false, false, WholeNumber(1, INT64_MAX)},
+    {"bundle_max_asset_bytes", false, false, WholeNumber(1, INT64_MAX)},
 };
 
 }  // namespace

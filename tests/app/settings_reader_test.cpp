@@ -92,7 +92,7 @@ TEST(SettingsValueKinds, RootUrls) {
 // The error names a character outside ASCII by its kind: quoting one of its bytes alone would put
 // broken UTF-8 into the error line.
 TEST(SettingsValueKinds, CharactersOutsideAsciiAreNamedNotCut) {
-  for (const char* bad : {"http://b\xC3\xBCcher.example", "https://[::\xC3\xA91]", "https://h/\xE5\xA4\x87"}) {
+  for (const char* bad : {"http://b\xC3\xBC" "cher.example", "https://[::\xC3\xA9" "1]", "https://h/\xE5\xA4\x87"}) {
     const std::string why = WhyNotHttpUrl(bad);
     EXPECT_NE(why.find("outside ASCII"), std::string::npos) << bad << ": " << why;
     for (char c : why) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << bad << ": " << why;

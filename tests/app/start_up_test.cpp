@@ -195,6 +195,8 @@ TEST_F(StartUp, BadSettingsFileStopsTheStartNamingFileAndKey) {
       {"http_default_timeout zero", WithLine("http_default_timeout", "http_default_timeout = 0"), {"'http_default_timeout'"}},
       {"websocket_idle_timeout text", WithLine("websocket_idle_timeout", "websocket_idle_timeout = soon"), {"'websocket_idle_timeout'"}},
       {"websocket_idle_timeout over a day", WithLine("websocket_idle_timeout", "websocket_idle_timeout = 86401"), {"'websocket_idle_timeout'"}},
+      {"bundle_max_bytes zero", WithLine("bundle_max_bytes", "bundle_max_bytes = 0"), {"'bundle_max_bytes'"}},
+      {"bundle_max_asset_bytes text", WithLine("bundle_max_asset_bytes", "bundle_max_asset_bytes = big"), {"'bundle_max_asset_bytes'"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
