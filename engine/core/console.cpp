@@ -22,8 +22,9 @@ struct State {
   std::vector<std::unique_ptr<const Console::Sink>> sinks;
 };
 State& S() {
-  static State s;
-  return s;
+  // Never destroyed: objects that outlive main and threads still running at exit write lines too.
+  static State* s = new State;
+  return *s;
 }
 
 void WriteLine(FILE* out, std::string_view prefix, std::string_view text) {
