@@ -113,11 +113,16 @@ TEST(ConsoleTest, LinesWrittenWhileTheProcessExitsStillReachTheSink) {
   EXPECT_EXIT(
       {
         static WritesAtExit last;
-        Console::SetSink([](LogType, const std::string& text) { std::fprintf(stderr, "sink: %s\n", text.c_str()); });
-        Debug::Log("first");
+        Console::SetSink([](LogType, const std::string& text) {
+          if (text.size() > 100) std::fprintf(stderr, "sink: %zu bytes\n", text.size());
+          else std::fprintf(stderr, "sink: %s\n", text.c_str());
+        });
+        // A long line first: the buffer this thread hands lines to the sink in is on the heap then,
+        // and the thread's own objects are gone before `last` writes.
+        Debug::Log(std::string(100000, 'x'));
         std::exit(0);
       },
-      ::testing::ExitedWithCode(0), "sink: first\nsink: from a destructor at exit\n");
+      ::testing::ExitedWithCode(0), "sink: 100000 bytes\nsink: from a destructor at exit\n");
 }
 
 }  // namespace
