@@ -7,6 +7,7 @@
 //   song->GetData(all, 0);
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -25,6 +26,8 @@ class AudioClip {
   // The whole of a sound file, named by the file's stem. Throws std::runtime_error naming the path
   // when the file cannot be opened or read, holds no samples or is longer than kMaxValues.
   static std::shared_ptr<AudioClip> Load(const std::string& path);
+  // The same from a sound file's bytes in memory (an entry of a bundle), named `name`.
+  static std::shared_ptr<AudioClip> Decode(std::span<const uint8_t> bytes, const std::string& name);
 
   std::string name;
   // Seconds: sample frames over the frequency.
@@ -46,6 +49,9 @@ class AudioClip {
  private:
   AudioClip() = default;
   void CheckOffset(int offsetSamples) const;
+  // Reads the whole of an open sound file; `what` names it in errors.
+  static std::shared_ptr<AudioClip> ReadAll(void* sndfile, const void* sfinfo, std::string name,
+                                            const std::string& what);
   int samples_ = 0;
   int frequency_ = 0;
   int channels_ = 0;

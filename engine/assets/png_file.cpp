@@ -2,49 +2,67 @@
 
 #include <png.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
-#include <memory>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 namespace engine {
 
 namespace {
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
+// A decoded image may hold this many pixels at most (256 MB as RGBA), whatever its header claims,
+// so that a small file cannot make the reader allocate gigabytes.
+constexpr uint64_t kMaxPixels = uint64_t{8192} * 8192;
+
+// The bytes libpng reads from, what it complains about, and where the pixels go. Everything the
+// read changes lives here, outside the function that holds the jump target.
+struct PngRead {
+  std::span<const uint8_t> bytes;
+  size_t at = 0;
+  std::string error;
+  std::string sizeError;
+  std::optional<Texture2D> texture;
+  std::vector<png_bytep> rows;
 };
 
-// libpng reports errors through a longjmp; the handler turns them into the message we throw, so no
-// C++ object lives across the jump.
+// libpng reports errors through a longjmp; the handler keeps the message for the exception thrown
+// once the jump has landed, so no C++ object lives across the jump.
 [[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
-  auto* text = static_cast<std::string*>(png_get_error_ptr(png));
-  *text = message ? message : "unknown error";
+  static_cast<PngRead*>(png_get_error_ptr(png))->error = message ? message : "unknown error";
   png_longjmp(png, 1);
 }
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// Reads the whole image as 8-bit RGBA rows, top row first. Returns false with `error` set.
-bool ReadRgba(FILE* file, std::vector<uint8_t>& pixels, png_uint_32& width, png_uint_32& height, std::string& error) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
-  if (!png) return error = "out of memory", false;
+void ReadFromMemory(png_structp png, png_bytep out, size_t count) {
+  auto* r = static_cast<PngRead*>(png_get_io_ptr(png));
+  if (count > r->bytes.size() - r->at) png_error(png, "the data ends early");
+  std::copy_n(r->bytes.data() + r->at, count, out);
+  r->at += count;
+}
+
+// Decodes into r.texture as 8-bit RGBA, the file's top row as the texture's last; false with
+// r.error (or r.sizeError) set.
+bool ReadRgba(PngRead& r) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, OnPngError, OnPngWarning);
+  if (!png) return r.error = "out of memory", false;
   png_infop info = png_create_info_struct(png);
-  // Kept outside the jump's reach: the row table is built before reading and freed after it.
-  std::vector<png_bytep> rows;
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    if (error.empty()) error = "out of memory";
+    if (r.error.empty()) r.error = "out of memory";
     return false;
   }
-  png_init_io(png, file);
+  png_set_read_fn(png, &r, ReadFromMemory);
   png_read_info(png, info);
-  width = png_get_image_width(png, info);
-  height = png_get_image_height(png, info);
-  if (width == 0 || height == 0 || width > static_cast<png_uint_32>(Texture2D::kMaxSize) ||
-      height > static_cast<png_uint_32>(Texture2D::kMaxSize)) {
+  png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  auto limit = static_cast<png_uint_32>(Texture2D::kMaxSize);
+  if (width > limit || height > limit || uint64_t{width} * height > kMaxPixels) {
+    r.sizeError = "PNG size " + std::to_string(width) + " x " + std::to_string(height) + " is beyond " +
+                  std::to_string(Texture2D::kMaxSize) + " a side or " + std::to_string(kMaxPixels) + " pixels";
     png_destroy_read_struct(&png, &info, nullptr);
-    throw std::invalid_argument("PNG size " + std::to_string(width) + " x " + std::to_string(height) +
-                                " is outside 1.." + std::to_string(Texture2D::kMaxSize));
+    return false;
   }
   png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
   png_set_strip_16(png);
@@ -52,33 +70,40 @@ bool ReadRgba(FILE* file, std::vector<uint8_t>& pixels, png_uint_32& width, png_
   png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  pixels.resize(static_cast<size_t>(width) * height * 4);
-  rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels.data() + static_cast<size_t>(y) * width * 4;
-  png_read_image(png, rows.data());
+  r.texture.emplace(static_cast<int>(width), static_cast<int>(height), TextureFormat::RGBA32, false);
+  uint8_t* raw = r.texture->GetRawTextureData().data();
+  size_t stride = size_t{width} * 4;
+  r.rows.resize(height);
+  for (png_uint_32 y = 0; y < height; ++y) r.rows[y] = raw + (height - 1 - y) * stride;
+  png_read_image(png, r.rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
 }
+
+Texture2D DecodeNamed(std::span<const uint8_t> bytes, const std::string& name, const std::string& what) {
+  PngRead r;
+  r.bytes = bytes;
+  if (!ReadRgba(r)) {
+    if (!r.sizeError.empty()) throw std::invalid_argument(what + ": " + r.sizeError);
+    throw std::runtime_error("cannot read " + what + ": " + r.error);
+  }
+  r.texture->name = name;
+  r.texture->Apply(false);
+  return std::move(*r.texture);
+}
 }  // namespace
 
 Texture2D PngFile::Load(const std::string& path) {
-  std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  std::ifstream file(path, std::ios::binary);
   if (!file) throw std::runtime_error("cannot open PNG file " + path);
-  std::vector<uint8_t> pixels;
-  png_uint_32 width = 0, height = 0;
-  std::string error;
-  if (!ReadRgba(file.get(), pixels, width, height, error))
-    throw std::runtime_error("cannot read PNG file " + path + ": " + error);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) throw std::runtime_error("cannot read PNG file " + path);
+  return DecodeNamed(bytes, std::filesystem::path(path).stem().string(), "PNG file " + path);
+}
 
-  Texture2D texture(static_cast<int>(width), static_cast<int>(height), TextureFormat::RGBA32, false);
-  texture.name = std::filesystem::path(path).stem().string();
-  auto raw = texture.GetRawTextureData();
-  size_t stride = static_cast<size_t>(width) * 4;
-  for (png_uint_32 y = 0; y < height; ++y)  // the file's first row is the texture's last
-    std::copy_n(pixels.data() + y * stride, stride, raw.data() + (height - 1 - y) * stride);
-  texture.Apply(false);
-  return texture;
+Texture2D PngFile::Decode(std::span<const uint8_t> bytes, const std::string& name) {
+  return DecodeNamed(bytes, name, "PNG data " + name);
 }
 
 }  // namespace engine

@@ -91,6 +91,20 @@ TEST_F(AudioTest, WavReadsBackWithItsShape) {
     EXPECT_THROW(clip->GetData(tail, bad), std::invalid_argument) << bad;
 }
 
+TEST_F(AudioTest, SoundBytesInMemoryDecodeAsTheFileLoads) {
+  std::vector<float> values = Ramp(500);
+  WriteWav(PathOf("blip.wav"), 16000, 1, values);
+  std::ifstream in(PathOf("blip.wav"), std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  auto clip = AudioClip::Decode(bytes, "blip from bundle");
+  EXPECT_EQ(clip->name, "blip from bundle");
+  EXPECT_EQ(clip->frequency(), 16000);
+  EXPECT_EQ((std::vector<float>(clip->data().begin(), clip->data().end())), values);
+  EXPECT_THROW(AudioClip::Decode({}, "empty"), std::runtime_error);
+  std::vector<uint8_t> junk(200, 0x5A);
+  EXPECT_THROW(AudioClip::Decode(junk, "junk"), std::runtime_error);
+}
+
 // Float files may hold values beyond full scale or not numbers at all; the clip keeps [-1, 1].
 TEST_F(AudioTest, FloatWavValuesStayInRange) {
   float nan = std::numeric_limits<float>::quiet_NaN();

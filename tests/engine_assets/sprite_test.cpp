@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assets_fixture.h"
+#include "png_chunk.h"
 #include "engine/assets/png_file.h"
 #include "engine/assets/sprite.h"
 
@@ -41,6 +42,22 @@ void WritePng(const std::string& path, int width, int height, int channels, cons
 std::vector<uint8_t> TopDownRgba() {
   return {10, 20, 30, 255, 40, 50, 60, 200, 70, 80, 90, 100,      // top row
           110, 120, 130, 0, 140, 150, 160, 255, 170, 180, 190, 9};  // bottom row
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+
+// A PNG whose header claims another size than its data holds (IHDR is the first chunk).
+std::vector<uint8_t> WithClaimedSize(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
+  auto put = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) png[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+  };
+  put(16, width);
+  put(20, height);
+  put(29, assets_test::PngChunkCrc(png.data() + 12, 17));
+  return png;
 }
 
 class SpriteTest : public assets_test::AssetsFixture {};
@@ -94,6 +111,36 @@ TEST_F(SpriteTest, UnreadablePngsAreClearErrors) {
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
   std::ofstream(PathOf("cut.png"), std::ios::binary) << bytes.substr(0, 40);
   EXPECT_THROW(engine::PngFile::Load(PathOf("cut.png")), std::runtime_error);
+}
+
+TEST_F(SpriteTest, PngBytesInMemoryDecodeAsTheFileLoads) {
+  WritePng(PathOf("icon.png"), 3, 2, 4, TopDownRgba());
+  std::vector<uint8_t> bytes = ReadBytes(PathOf("icon.png"));
+  engine::Texture2D t = engine::PngFile::Decode(bytes, "from bundle");
+  EXPECT_EQ(t.name, "from bundle");
+  EXPECT_EQ(t.GetPixels32(), engine::PngFile::Load(PathOf("icon.png")).GetPixels32());
+  bytes.resize(bytes.size() - 20);  // the image data cut short
+  EXPECT_THROW(engine::PngFile::Decode(bytes, "cut"), std::runtime_error);
+  EXPECT_THROW(engine::PngFile::Decode({}, "empty"), std::runtime_error);
+}
+
+// A header may claim a size far beyond its data: it is refused before any pixel memory is taken.
+TEST_F(SpriteTest, ClaimedSizesBeyondTheLimitsAreRefused) {
+  WritePng(PathOf("tiny.png"), 1, 1, 4, {1, 2, 3, 4});
+  std::vector<uint8_t> tiny = ReadBytes(PathOf("tiny.png"));
+  for (auto [w, h] : std::vector<std::pair<uint32_t, uint32_t>>{{20000, 1}, {1, 16385}, {10000, 10000}}) {
+    try {
+      engine::PngFile::Decode(WithClaimedSize(tiny, w, h), "huge");
+      ADD_FAILURE() << w << " x " << h << " decoded";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(std::to_string(w) + " x " + std::to_string(h)), std::string::npos)
+          << e.what();
+    }
+  }
+  // Within the limits the same trick is a plain read error: the data ends early.
+  EXPECT_THROW(engine::PngFile::Decode(WithClaimedSize(tiny, 4, 4), "short"), std::runtime_error);
+  EXPECT_EQ(engine::PngFile::Decode(WithClaimedSize(tiny, 1, 1), "same").GetPixels32(),
+            (std::vector<Color32>{{1, 2, 3, 4}}));
 }
 
 TEST_F(SpriteTest, SpriteShowsItsRectOfTheTexture) {
