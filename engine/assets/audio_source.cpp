@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/assets/audio_mixer.h"
+#include "engine/core/console.h"
 
 namespace engine {
 
@@ -16,6 +17,11 @@ void AudioSource::set_clip(std::shared_ptr<AudioClip> clip) {
 
 void AudioSource::Play() {
   if (!clip_) return;
+  if (!isActiveAndEnabled()) {
+    // Nothing would stop it again: a source stops when its object goes inactive.
+    Debug::LogWarning("Can not play a disabled audio source");
+    return;
+  }
   if (state_ == State::Playing) position_ = 0;
   state_ = State::Playing;
   AudioMixer::Join(this);

@@ -242,6 +242,20 @@ TEST_F(AudioTest, DeactivatedOrDestroyedSourcesStop) {
   engine::Object::DestroyImmediate(s->gameObject());
   Engine::Step(0.25f);  // the mixer drops the gone source
   EXPECT_EQ(output->lastWrite(), std::vector<float>(4000, 0.0f));
+
+  // An inactive or disabled source does not start.
+  AudioSource* off = NewSource(Song(1.0f));
+  off->gameObject()->SetActive(false);
+  engine::Console::Capture capture;
+  off->Play();
+  off->gameObject()->SetActive(true);
+  off->set_enabled(false);
+  off->Play();
+  Engine::Step(0.25f);
+  EXPECT_FALSE(off->isPlaying());
+  EXPECT_EQ(off->time(), 0.0f);
+  EXPECT_EQ(capture.texts(engine::LogType::Warning),
+            (std::vector<std::string>(2, "Can not play a disabled audio source")));
 }
 
 TEST_F(AudioTest, DeviceOutputFailsSoftWithOneWarning) {
