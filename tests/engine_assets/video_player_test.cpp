@@ -128,6 +128,19 @@ TEST_F(VideoPlayerTest, HandlersThatThrowOrDestroyThePlayer) {
   EXPECT_EQ(events.back(), "end@0.500000");  // the first player's end
 }
 
+// Handlers written against the base component type (as the script layer's converted delegates
+// are) take the player's events as they are.
+TEST_F(VideoPlayerTest, HandlersTakingTheComponentFit) {
+  VideoPlayer* v = NewPlayer("", 1.0);
+  engine::Component* raisedBy = nullptr;
+  std::string message;
+  v->errorReceived = [&](engine::Component* c, std::string m) { raisedBy = c, message = std::move(m); };
+  v->Prepare();
+  Engine::Step(0.25f);
+  EXPECT_EQ(raisedBy, v);
+  EXPECT_EQ(message, "no video source is set");
+}
+
 TEST_F(VideoPlayerTest, ADisabledPlayerStops) {
   VideoPlayer* v = NewPlayer(VideoFile(), 2.0);
   v->Play();
