@@ -45,7 +45,8 @@ void VideoPlayer::Play() {
 
 void VideoPlayer::Pause() {
   if (state_ == State::Playing) state_ = State::Paused;
-  startPending_ = false;
+  // A pause before playback began takes back the Play: preparing goes on, playing does not.
+  playWhenPrepared_ = startPending_ = false;
 }
 
 void VideoPlayer::Stop() {

@@ -94,6 +94,15 @@ TEST_F(VideoPlayerTest, PauseResumeLoopAndStop) {
   Engine::Step(0.25f);
   EXPECT_EQ(events.size(), 6u);
   EXPECT_EQ(events[4], "prepared@0.000000");
+
+  // Paused before it was prepared: it prepares but does not start.
+  v->Stop();
+  v->Play();
+  v->Pause();
+  Frames(2, 0.25f);
+  EXPECT_EQ(events.size(), 7u);
+  EXPECT_EQ(events.back(), "prepared@0.000000");
+  EXPECT_FALSE(v->isPlaying());
 }
 
 TEST_F(VideoPlayerTest, UnreadableSourcesRaiseErrors) {
