@@ -18,17 +18,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/step_until.h"
+
 namespace tcp_test {
 
-// Polls `done` until it holds or `limit` has passed; true when it held.
-inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
-}
+using test_support::WaitUntil;
 
 class TcpPeer {
  public:
