@@ -1,0 +1,112 @@
+// The plain-file route with and without its symbols, a failed fetch, the local-script route, and
+// the bundle route's reader.
+#include "tests/boot_host/host_fixture.h"
+
+#include "boot/compiled_entry_types.h"
+
+namespace host_test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST_F(HostTest, PlainFilesWithSymbolsLoadUnderTheirChunkNameAndStartTheDebugger) {
+  WriteAssembly(kRecorder, kSymbols);
+  std::vector<int> ports;
+  std::string chunk;
+  HotFixManager::StartDebugService = [&](engine::AppDomain& d, int port) {
+    ports.push_back(port);
+    chunk = d.symbols().chunk;
+  };
+  HotFixManager::Start();
+  ASSERT_TRUE(FramesUntilStarted());
+  EXPECT_EQ(ports, (std::vector<int>{56000}));
+  EXPECT_EQ(chunk, "@HotFix_Project/Main.lua");
+  EXPECT_FALSE(Has("webRequest error"));
+}
+
+TEST_F(HostTest, PlainFilesWithoutSymbolsLoggedAndLoadedWithoutTheDebugger) {
+  WriteAssembly(kRecorder);
+  int debuggerStarts = 0;
+  HotFixManager::StartDebugService = [&](engine::AppDomain&, int) { ++debuggerStarts; };
+  HotFixManager::Start();
+  ASSERT_TRUE(FramesUntilStarted());
+  EXPECT_TRUE(Has("webRequest error"));
+  EXPECT_EQ(debuggerStarts, 0);
+  EXPECT_EQ(HotFixManager::Appdomain().symbols().chunk, "");
+}
+
+TEST_F(HostTest, AMissingAssemblyLogsAndEndsTheRoute) {
+  int failures = 0;
+  HotFixManager::OnLoadFailed = [&](const std::string&) { ++failures; };
+  HotFixManager::Start();
+  ASSERT_TRUE(FramesUntil([&] { return Has("webRequest error"); }));
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(engine::WebRequest::InFlightCount(), 0);
+  auto texts = console.texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "webRequest error"), 1);
+  EXPECT_TRUE(Entries().empty());
+  EXPECT_EQ(failures, 0);
+}
+
+TEST_F(HostTest, LocalScriptRunsTheCompiledEntryTypeAtOnce) {
+  AppConfig::IsLocalScript = true;
+  HotFixManager::SentMsg("pay", "early");
+  HotFixManager::Start();
+  EXPECT_TRUE(Has("sthnouse.Main.Start"));
+  HotFixManager::GameStart();
+  EXPECT_EQ(console.texts(), (Strings{"sthnouse.Main.Start", "sthnouse.Main.GameStart", "sthnouse.Main.Msg pay early"}));
+  Frame();
+  Frame();
+  EXPECT_EQ(SthnouseMain::updates(), 2);
+  EXPECT_EQ(SthnouseMain::lateUpdates(), 2);
+  HotFixManager::Pause(true);
+  HotFixManager::Quit();
+  EXPECT_TRUE(Has("sthnouse.Main.Pause true"));
+  EXPECT_TRUE(Has("sthnouse.Main.Quit"));
+  EXPECT_EQ(engine::WebRequest::InFlightCount(), 0);
+}
+
+TEST_F(HostTest, CompiledEntryTypesAreFoundWithoutRegardToCase) {
+  const CompiledEntryType& main = CompiledEntryTypes::Find("sthnouse.Main");
+  for (const char* name : {"STHNOUSE.MAIN", "sthnouse.main", "SthNouse.mAIN"}) {
+    EXPECT_EQ(&CompiledEntryTypes::Find(name), &main) << name;
+  }
+  EXPECT_THROW(CompiledEntryTypes::Find("sthnouse.Mai"), std::invalid_argument);
+  EXPECT_THROW(CompiledEntryTypes::Add(CompiledEntryType("STHNOUSE.main", {})), std::invalid_argument);
+  // Methods are matched exactly, as reflection does; a wrong argument fails the call.
+  EXPECT_THROW(main.Invoke("start"), std::invalid_argument);
+  EXPECT_THROW(main.Invoke("Msg", {std::string("only one")}), std::invalid_argument);
+  EXPECT_THROW(main.Invoke("Pause", {std::string("yes")}), std::invalid_argument);
+}
+
+TEST_F(HostTest, BundleRouteReadsTheDllAssetFromTheHotfixBundle) {
+  AppConfig::ResouceType = 2;
+  AppConfig::AB_PATH_HEAD = "/data/bundles";
+  std::vector<std::string> asked;
+  HotFixManager::ReadBundleAsset = [&](const std::string& path, const std::string& asset, HotFixManager::BundleDone done) {
+    asked = {path, asset};
+    done(std::string(kRecorder));
+  };
+  int debuggerStarts = 0;
+  HotFixManager::StartDebugService = [&](engine::AppDomain&, int) { ++debuggerStarts; };
+  HotFixManager::Start();
+  ASSERT_TRUE(FramesUntilStarted());
+  EXPECT_EQ(asked, (Strings{"/data/bundles/hotfix/hotfix", "HotFix_Project_dll_res"}));
+  EXPECT_TRUE(Has("/data/bundles/hotfix/hotfix"));
+  // The bundle route never has symbols.
+  EXPECT_EQ(debuggerStarts, 0);
+}
+
+TEST_F(HostTest, ABundleWithoutTheAssetEndsTheRoute) {
+  AppConfig::ResouceType = 1;
+  HotFixManager::ReadBundleAsset = [&](const std::string&, const std::string&, HotFixManager::BundleDone done) {
+    done(std::nullopt);
+  };
+  HotFixManager::Start();
+  HotFixManager::GameStart();
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_TRUE(Entries().empty());
+}
+
+}  // namespace
+}  // namespace host_test
