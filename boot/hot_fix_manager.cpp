@@ -22,6 +22,8 @@ struct LoaderThread {
   ~LoaderThread() { Join(); }
 };
 
+ScriptEntryType gEntryType(HotFixManager::kEntryType);
+
 LoaderThread& Loader() {
   static LoaderThread loader;
   return loader;
@@ -147,7 +149,7 @@ void HotFixManager::LoaderTask() {
 // ---- main-thread calls
 
 void HotFixManager::Update() {
-  if (IsGameStart && IsDomainLoaded) Call("Update");
+  if (IsGameStart && IsDomainLoaded) Call(EntryMethod::Update);
   if (IsDomainTaskOver.load(std::memory_order_acquire)) {
     IsDomainTaskOver.store(false, std::memory_order_relaxed);
     if (!loadFailure_.empty()) {
@@ -160,7 +162,7 @@ void HotFixManager::Update() {
 }
 
 void HotFixManager::OnHotFixLoaded() {
-  Call("Start");
+  Call(EntryMethod::Start);
   IsDomainLoaded = true;
   if (IsGameStart) GameStart();
 }
@@ -168,28 +170,28 @@ void HotFixManager::OnHotFixLoaded() {
 void HotFixManager::GameStart() {
   IsGameStart = true;
   if (!IsDomainLoaded) return;
-  Call("GameStart");
+  Call(EntryMethod::GameStart);
   // Indexed: each message is delivered at once, as SentMsg does now that the logic runs.
   for (size_t i = 0; i < ListMsg.size(); ++i) SentMsg(ListMsg[i][0], ListMsg[i][1]);
   ListMsg.clear();
 }
 
 void HotFixManager::SentMsg(const std::string& type, const std::string& msg) {
-  if (IsDomainLoaded) Call("Msg", {type, msg});
+  if (IsDomainLoaded) Call(EntryMethod::Msg, {type, msg});
   else ListMsg.push_back({type, msg});
 }
 
 void HotFixManager::LateUpdate() {
-  if (IsGameStart && IsDomainLoaded) Call("LateUpdate");
+  if (IsGameStart && IsDomainLoaded) Call(EntryMethod::LateUpdate);
 }
 
 void HotFixManager::Pause(bool boo) {
-  if (IsDomainLoaded) Call("Pause", {boo});
+  if (IsDomainLoaded) Call(EntryMethod::Pause, {boo});
 }
 
 void HotFixManager::Quit() {
   if (!IsDomainLoaded) return;
-  Call("Quit");
+  Call(EntryMethod::Quit);
   Dispose();
 }
 
@@ -198,17 +200,20 @@ void HotFixManager::Dispose() {
   SPdb.reset();
 }
 
-void HotFixManager::Call(const std::string& method, const std::vector<engine::ScriptValue>& args) {
+void HotFixManager::Call(EntryMethod method, const std::vector<engine::ScriptValue>& args) {
   if (AppConfig::IsLocalScript) {
     if (!main) throw std::logic_error("the compiled entry type has not been looked up; call Start first");
-    main->Invoke(method, args);
+    main->Invoke(ToString(method), args);
   } else {
-    Appdomain().Invoke(kEntryType, method, args);
+    EntryType().Call(Appdomain(), method, args);
   }
 }
 
+ScriptEntryType& HotFixManager::EntryType() { return gEntryType; }
+
 void HotFixManager::ResetForTests() {
   Loader().Join();
+  EntryType().Reset();
   _appDomain.reset();
   IsDomainLoaded = false;
   IsDomainTaskOver.store(false);

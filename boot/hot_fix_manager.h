@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "boot/script_entry_type.h"
 #include "engine/script/app_domain.h"
 
 class CompiledEntryType;
@@ -89,7 +90,8 @@ class HotFixManager {
   static void LoaderTask();
   static void InitializeTorvane();
   static void Dispose();
-  static void Call(const std::string& method, const std::vector<engine::ScriptValue>& args = {});
+  static void Call(EntryMethod method, const std::vector<engine::ScriptValue>& args = {});
+  static ScriptEntryType& EntryType();
 
   static std::unique_ptr<engine::AppDomain> _appDomain;
   static bool IsDomainLoaded;
