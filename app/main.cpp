@@ -82,6 +82,31 @@ const char kUsage[] =
     "                      beside the program or in one of the three folders above it\n"
     "  QUORVELLA_DATA_DIR  the folder for persistent data; default: ~/.local/share/Quorvella\n";
 
+// The one line that says why the program stops. Control characters of an argument or a path it
+// quotes are shown escaped, so that a line feed among them neither breaks the line nor forges another.
+void PrintProblem(const std::string& problem) {
+  std::string line = "quorvella: ";
+  for (char c : problem) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      line += "\\x";
+      line += "0123456789abcdef"[b >> 4];
+      line += "0123456789abcdef"[b & 15];
+    } else {
+      line += c;
+    }
+  }
+  std::cerr << line << std::endl;
+}
+
+// What the program prints is its result: output that could not be written (a full disk, a closed
+// pipe) fails the run instead of ending it as a success.
+bool StdoutWritten() {
+  if (std::cout) return true;
+  PrintProblem("cannot write the output");
+  return false;
+}
+
 struct Options {
   int frames = 1;
   bool help = false;
@@ -114,16 +139,16 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
 int main(int argc, char** argv) {
   Options options;
   if (auto problem = ParseOptions(argc, argv, options)) {
-    std::cerr << "quorvella: " << *problem << std::endl;
+    PrintProblem(*problem);
     return 2;
   }
   if (options.help) {
-    std::cout << kUsage;
-    return 0;
+    std::cout << kUsage << std::flush;
+    return StdoutWritten() ? 0 : 1;
   }
   // Before anything reads a setting: a missing, damaged or incomplete settings file stops here.
   if (auto problem = CheckSettings()) {
-    std::cerr << "quorvella: " << *problem << std::endl;
+    PrintProblem(*problem);
     return 1;
   }
   try {
@@ -135,8 +160,9 @@ int main(int argc, char** argv) {
     engine::Engine::Run(options.frames);
     PrintConfiguration();
     engine::Engine::NotifyQuit();
+    if (!StdoutWritten()) return 1;
   } catch (const std::exception& e) {
-    std::cerr << "quorvella: " << e.what() << std::endl;
+    PrintProblem(e.what());
     return 1;
   }
   return 0;

@@ -19,6 +19,13 @@ bool IsDigits(const std::string& s) {
 
 bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
+// A character a value may not hold, for the error line: quoted when it is ASCII; a byte of a longer
+// UTF-8 character is no character alone, so the line names the kind instead of showing half of it.
+std::string Shown(char c) {
+  if (static_cast<unsigned char>(c) >= 0x80) return "a character outside ASCII";
+  return "'" + std::string(1, c) + "'";
+}
+
 // A host name or IPv4 address: dot-separated labels of letters, digits and "-" that neither begin
 // nor end with "-"; or an IPv6 address in brackets.
 std::string WhyNotHost(const std::string& host) {
@@ -26,7 +33,7 @@ std::string WhyNotHost(const std::string& host) {
   if (host.front() == '[') {
     if (host.back() != ']' || host.size() < 4) return "the IPv6 address in brackets is not closed";
     for (char c : host.substr(1, host.size() - 2)) {
-      if (!IsHexDigit(c) && c != ':' && c != '.') return "the IPv6 address holds '" + std::string(1, c) + "'";
+      if (!IsHexDigit(c) && c != ':' && c != '.') return "the IPv6 address holds " + Shown(c);
     }
     return {};
   }
@@ -40,7 +47,8 @@ std::string WhyNotHost(const std::string& host) {
     if (label.front() == '-' || label.back() == '-') return "a part of the host name begins or ends with '-'";
     for (char c : label) {
       if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') {
-        return "the host name holds '" + std::string(1, c) + "'";
+        if (static_cast<unsigned char>(c) >= 0x80) return "the host name holds " + Shown(c) + " (write it in its xn-- form)";
+        return "the host name holds " + Shown(c);
       }
     }
     if (dot == std::string::npos) return {};
@@ -69,7 +77,7 @@ std::string WhyNotPath(const std::string& path) {
       continue;
     }
     if (!std::isalnum(static_cast<unsigned char>(c)) && kAllowed.find(c) == std::string::npos) {
-      return c == ' ' ? "it holds a space" : "the path holds '" + std::string(1, c) + "'";
+      return c == ' ' ? "it holds a space" : "the path holds " + Shown(c);
     }
   }
   return {};
@@ -156,6 +164,8 @@ const Rule kRules[] = {
     {"http_max_reply_bytes", false, false, WholeNumber(1, INT64_MAX)},
     {"http_default_timeout", false, false, WholeNumber(1, INT64_MAX)},
     {"websocket_idle_timeout", false, false, IdleSeconds},
+    {"bundle_max_bytes", false, false, WholeNumber(1, INT64_MAX)},
+    {"bundle_max_asset_bytes", false, false, WholeNumber(1, INT64_MAX)},
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Start-up loading of the configuration record and the asset URLs derived after a remote
 // configuration.
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "engine/core/application.h"
 #include "engine/core/console.h"
@@ -25,18 +25,6 @@ std::string TrimWhiteSpace(const std::string& s) {
   size_t b = s.find_first_not_of(ws);
   if (b == std::string::npos) return {};
   return s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
-
-std::vector<std::string> SplitKeepEmpty(const std::string& text, char sep) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  for (;;) {
-    size_t at = text.find(sep, start);
-    out.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) break;
-    start = at + 1;
-  }
-  return out;
 }
 }  // namespace
 
@@ -67,10 +55,19 @@ void AppConfig::ReadOutsideConfig() {
   }
   const std::string text = Tools::FileManager::ReadFileText(path, false);
   if (text.empty()) return;
-  for (const std::string& line : SplitKeepEmpty(text, '\n')) {
-    if (line.empty() || line.rfind("--", 0) == 0) continue;
-    std::vector<std::string> tokens = SplitKeepEmpty(line, ' ');
-    if (tokens.size() >= 2) CheckOutsideConfigValue(tokens[0], tokens[1]);
+  // Lines and tokens are looked at in place and only the first two tokens of a line are made: the
+  // pieces past them are ignored, and a file of a hundred million spaces must not cost a hundred
+  // million strings at every start.
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const size_t feed = rest.find('\n');
+    const std::string_view line = rest.substr(0, feed);
+    rest = feed == std::string_view::npos ? std::string_view() : rest.substr(feed + 1);
+    if (line.empty() || line.starts_with("--")) continue;
+    const size_t space = line.find(' ');
+    if (space == std::string_view::npos) continue;  // a single token
+    const std::string_view value = line.substr(space + 1);
+    CheckOutsideConfigValue(std::string(line.substr(0, space)), std::string(value.substr(0, value.find(' '))));
   }
 }
 

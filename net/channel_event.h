@@ -4,7 +4,10 @@
 // - A raise calls the handlers in the order they were added; a handler removed meanwhile is skipped.
 // - Once Remove or Clear has returned, the removed handlers are not running on another thread and
 //   are never called again: the call waits for raises in progress on other threads (not for one in
-//   progress on the calling thread, so a handler may remove handlers).
+//   progress on the calling thread, so a handler may remove handlers). A call from inside a raise
+//   does not wait for a raise whose thread is itself waiting in Remove or Clear inside a raise of
+//   this event either: two threads whose handlers remove handlers at the same moment would otherwise
+//   wait for each other for ever.
 // - A handler may destroy the object that owns the event (the raise keeps what it needs alive);
 //   destroying the event waits for raises on other threads like Clear.
 // - An event made with a name is a guarded boundary: a handler that throws is logged as one line,
@@ -100,6 +103,7 @@ class ChannelEvent {
     std::mutex mu;
     std::condition_variable idle;
     int active = 0;  // raises in progress, on any thread
+    int blocked = 0;  // of those, raises whose thread waits in WaitForOtherRaises
     std::shared_ptr<const List> list;
     std::atomic<bool> any{false};  // whether `list` has a handler; written under `mu`
     Token nextToken = 1;
@@ -108,7 +112,11 @@ class ChannelEvent {
     void WaitForOtherRaises(std::unique_lock<std::mutex>& lock) {
       int mine = 0;
       for (const State* r : Raising()) mine += r == this;
-      idle.wait(lock, [&] { return active <= mine; });
+      blocked += mine;
+      if (mine) idle.notify_all();  // a thread waiting for this one's raises need not any more
+      // A thread in no raise of its own waits for every raise: none of them waits for it.
+      idle.wait(lock, [&] { return mine ? active <= blocked : active == 0; });
+      blocked -= mine;
     }
     bool StillThere(Token token) {
       std::lock_guard lock(mu);
@@ -135,7 +143,9 @@ class ChannelEvent {
           break;
         }
       std::lock_guard lock(s->mu);
-      if (--s->active == 0) s->idle.notify_all();
+      --s->active;
+      // Also while other raises go on: a Remove inside one of them waits for this one only.
+      s->idle.notify_all();
     }
     RaiseScope(const RaiseScope&) = delete;
     RaiseScope& operator=(const RaiseScope&) = delete;

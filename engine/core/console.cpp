@@ -22,8 +22,9 @@ struct State {
   std::vector<std::unique_ptr<const Console::Sink>> sinks;
 };
 State& S() {
-  static State s;
-  return s;
+  // Never destroyed: objects that outlive main and threads still running at exit write lines too.
+  static State* s = new State;
+  return *s;
 }
 
 void WriteLine(FILE* out, std::string_view prefix, std::string_view text) {
@@ -48,9 +49,16 @@ void Print(LogType type, std::string_view text) {
 // Hands the line to a sink as the std::string it takes, built in a buffer of this thread that is
 // kept from line to line. A sink that writes a line itself gets a string of its own for that one.
 void ToSink(const Console::Sink& sink, LogType type, std::string_view text) {
-  thread_local std::string line;
+  // Once the thread's buffer has been destroyed (a thread ending, or objects destroyed after the main
+  // thread's at exit writing lines), each line gets a string of its own.
+  thread_local bool lineGone = false;
+  struct Line {
+    std::string text;
+    ~Line() { lineGone = true; }
+  };
+  thread_local Line buffer;
   thread_local bool busy = false;
-  if (busy) {
+  if (busy || lineGone) {
     sink(type, std::string(text));
     return;
   }
@@ -58,6 +66,7 @@ void ToSink(const Console::Sink& sink, LogType type, std::string_view text) {
     Busy() { busy = true; }
     ~Busy() { busy = false; }
   } scope;
+  std::string& line = buffer.text;
   line.assign(text);
   sink(type, line);
 }

@@ -23,6 +23,7 @@ struct Loop {
   std::mutex mu;
   std::deque<std::function<void()>> posts;
   std::map<Engine::ServiceId, std::function<void()>> services;
+  std::map<Engine::ServiceId, std::function<void()>> lateServices;
   Engine::ServiceId nextService = 1;
   std::thread::id mainThread = std::this_thread::get_id();
   int resets = 0;  // main thread only
@@ -46,12 +47,12 @@ void DrainPosts() {
   }
 }
 
-void RunServices() {
+void RunServices(std::map<Engine::ServiceId, std::function<void()>>& services) {
   std::vector<Engine::ServiceId> ids;
-  for (auto& [id, fn] : L().services) ids.push_back(id);
+  for (auto& [id, fn] : services) ids.push_back(id);
   for (auto id : ids) {
-    auto it = L().services.find(id);
-    if (it == L().services.end()) continue;
+    auto it = services.find(id);
+    if (it == services.end()) continue;
     auto fn = it->second;  // a service may remove itself
     GuardedCall("a frame service", fn);
   }
@@ -79,11 +80,12 @@ void Engine::Step(float dt) {
     Time::BeginFrame(dt);
     Input::BeginFrame();
     DrainPosts();
-    RunServices();
+    RunServices(L().services);
     w.frames().RunStarts();
     w.frames().RunUpdates();
     w.routines().Run();
     w.frames().RunLateUpdates();
+    RunServices(L().lateServices);
     w.lifecycle().RunDeferredDestroys();
   }
   // A scene asked for inside the frame is built between frames; a builder that fails is logged
@@ -134,9 +136,18 @@ Engine::ServiceId Engine::AddFrameService(std::function<void()> fn) {
   return id;
 }
 
-void Engine::RemoveFrameService(ServiceId id) { L().services.erase(id); }
+Engine::ServiceId Engine::AddLateFrameService(std::function<void()> fn) {
+  ServiceId id = L().nextService++;
+  L().lateServices.emplace(id, std::move(fn));
+  return id;
+}
 
-bool Engine::HasFrameService(ServiceId id) { return L().services.count(id) > 0; }
+void Engine::RemoveFrameService(ServiceId id) {
+  L().services.erase(id);
+  L().lateServices.erase(id);
+}
+
+bool Engine::HasFrameService(ServiceId id) { return L().services.count(id) > 0 || L().lateServices.count(id) > 0; }
 
 void Engine::PostToMainThread(std::function<void()> fn) {
   std::lock_guard lock(L().mu);
@@ -167,6 +178,7 @@ void Engine::ResetForTests() {
     L().posts.clear();
   }
   L().services.clear();
+  L().lateServices.clear();
   Time::Reset();
   Input::Reset();
   Application::Reset();

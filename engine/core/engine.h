@@ -1,5 +1,5 @@
 // The main loop. One frame: input (with queued messages and main-thread posts), frame services,
-// first runs, frame calls, waiting routines, late calls, deferred destroys.
+// first runs, frame calls, waiting routines, late calls, late frame services, deferred destroys.
 #pragma once
 
 #include <functional>
@@ -21,6 +21,9 @@ class Engine {
   // Per-frame work of engine services (HTTP pump, socket events), run after input each frame.
   using ServiceId = int;
   static ServiceId AddFrameService(std::function<void()> fn);
+  // Work that must see everything the frame changed (the UI's layout and mesh rebuild before
+  // drawing), run after the late calls. Removed and queried like the others.
+  static ServiceId AddLateFrameService(std::function<void()> fn);
   static void RemoveFrameService(ServiceId id);
   static bool HasFrameService(ServiceId id);
 

@@ -12,55 +12,101 @@ struct Event {
   bool down;
   bool releaseNextFrame;
 };
+// Pointer events: a move, or a button going down (optionally released a frame later) or up.
+struct PointerEvent {
+  enum Kind { Move, Down, Up } kind;
+  Vector2 position;
+  int button;
+  bool releaseNextFrame;
+};
+// Held, down-this-frame and up-this-frame sets, for keys and for pointer buttons alike.
+struct Buttons {
+  std::vector<int> releaseNext;
+  std::set<int> held, down, up;
+  void BeginFrame() {
+    down.clear();
+    up.clear();
+    for (int b : releaseNext)
+      if (held.erase(b)) up.insert(b);
+    releaseNext.clear();
+  }
+  void Press(int b, bool releaseNextFrame) {
+    if (held.insert(b).second) down.insert(b);
+    if (releaseNextFrame) releaseNext.push_back(b);
+  }
+  void Release(int b) {
+    if (held.erase(b)) up.insert(b);
+  }
+  void Clear() {
+    releaseNext.clear();
+    held.clear();
+    down.clear();
+    up.clear();
+  }
+};
 struct State {
   std::mutex mu;
   std::vector<Event> queued;
-  std::vector<int> releaseNext;
-  std::set<int> held, down, up;
+  std::vector<PointerEvent> pointerQueued;
+  Buttons keys;
+  Buttons mouse;
+  Vector2 mousePosition;
 };
 State& S() {
   static State s;
   return s;
 }
+void Queue(const Event& e) {
+  std::lock_guard lock(S().mu);
+  S().queued.push_back(e);
+}
+void Queue(const PointerEvent& e) {
+  std::lock_guard lock(S().mu);
+  S().pointerQueued.push_back(e);
+}
 }  // namespace
 
-bool Input::GetKeyDown(int key) { return S().down.count(key) > 0; }
-bool Input::GetKey(int key) { return S().held.count(key) > 0; }
-bool Input::GetKeyUp(int key) { return S().up.count(key) > 0; }
-bool Input::anyKeyDown() { return !S().down.empty(); }
+bool Input::GetKeyDown(int key) { return S().keys.down.count(key) > 0; }
+bool Input::GetKey(int key) { return S().keys.held.count(key) > 0; }
+bool Input::GetKeyUp(int key) { return S().keys.up.count(key) > 0; }
+bool Input::anyKeyDown() { return !S().keys.down.empty(); }
 
-void Input::InjectKeyDown(int key) {
-  std::lock_guard lock(S().mu);
-  S().queued.push_back({key, true, false});
-}
-void Input::InjectKeyUp(int key) {
-  std::lock_guard lock(S().mu);
-  S().queued.push_back({key, false, false});
-}
-void Input::InjectKeyPress(int key) {
-  std::lock_guard lock(S().mu);
-  S().queued.push_back({key, true, true});
-}
+void Input::InjectKeyDown(int key) { Queue(Event{key, true, false}); }
+void Input::InjectKeyUp(int key) { Queue(Event{key, false, false}); }
+void Input::InjectKeyPress(int key) { Queue(Event{key, true, true}); }
+
+Vector3 Input::mousePosition() { return {S().mousePosition.x, S().mousePosition.y, 0}; }
+bool Input::GetMouseButtonDown(int button) { return S().mouse.down.count(button) > 0; }
+bool Input::GetMouseButton(int button) { return S().mouse.held.count(button) > 0; }
+bool Input::GetMouseButtonUp(int button) { return S().mouse.up.count(button) > 0; }
+
+void Input::InjectPointerPosition(Vector2 position) { Queue(PointerEvent{PointerEvent::Move, position, 0, false}); }
+void Input::InjectMouseButtonDown(int button) { Queue(PointerEvent{PointerEvent::Down, {}, button, false}); }
+void Input::InjectMouseButtonUp(int button) { Queue(PointerEvent{PointerEvent::Up, {}, button, false}); }
+void Input::InjectMouseButtonPress(int button) { Queue(PointerEvent{PointerEvent::Down, {}, button, true}); }
 
 void Input::BeginFrame() {
   State& s = S();
-  s.down.clear();
-  s.up.clear();
   std::vector<Event> events;
+  std::vector<PointerEvent> pointerEvents;
   {
     std::lock_guard lock(s.mu);
     events.swap(s.queued);
+    pointerEvents.swap(s.pointerQueued);
   }
-  for (int key : s.releaseNext) {
-    if (s.held.erase(key)) s.up.insert(key);
-  }
-  s.releaseNext.clear();
+  s.keys.BeginFrame();
   for (const Event& e : events) {
-    if (e.down) {
-      if (s.held.insert(e.key).second) s.down.insert(e.key);
-      if (e.releaseNextFrame) s.releaseNext.push_back(e.key);
-    } else if (s.held.erase(e.key)) {
-      s.up.insert(e.key);
+    if (e.down)
+      s.keys.Press(e.key, e.releaseNextFrame);
+    else
+      s.keys.Release(e.key);
+  }
+  s.mouse.BeginFrame();
+  for (const PointerEvent& e : pointerEvents) {
+    switch (e.kind) {
+      case PointerEvent::Move: s.mousePosition = e.position; break;
+      case PointerEvent::Down: s.mouse.Press(e.button, e.releaseNextFrame); break;
+      case PointerEvent::Up: s.mouse.Release(e.button); break;
     }
   }
 }
@@ -69,10 +115,10 @@ void Input::Reset() {
   State& s = S();
   std::lock_guard lock(s.mu);
   s.queued.clear();
-  s.releaseNext.clear();
-  s.held.clear();
-  s.down.clear();
-  s.up.clear();
+  s.pointerQueued.clear();
+  s.keys.Clear();
+  s.mouse.Clear();
+  s.mousePosition = {};
 }
 
 }  // namespace engine

@@ -1,6 +1,13 @@
-// Keys and joystick buttons. Events are injected (by the executable's reader, by tests) and take
-// effect at the start of the next frame.
+// Keys, joystick buttons and the pointer (mouse or touch: a position in screen pixels, origin at the
+// bottom-left, and buttons 0 left, 1 right, 2 middle). Events are injected (by the executable's
+// reader, by tests) and take effect at the start of the next frame.
+//
+//   Input::InjectPointerPosition({120, 40});
+//   Input::InjectMouseButtonPress(0);
+//   Engine::Step(dt);  // now mousePosition() is (120, 40, 0) and GetMouseButtonDown(0) holds
 #pragma once
+
+#include "engine/core/math.h"
 
 namespace engine {
 
@@ -41,6 +48,20 @@ class Input {
   static void InjectKeyUp(int key);
   // Down in the next frame and up in the frame after.
   static void InjectKeyPress(int key);
+
+  // The pointer's position in screen pixels (z is 0); it stays where it was last put.
+  static Vector3 mousePosition();
+  static bool GetMouseButtonDown(int button);  // went down in this frame
+  static bool GetMouseButton(int button);      // held
+  static bool GetMouseButtonUp(int button);    // went up in this frame
+
+  // Thread-safe; applied at the start of the next frame, in the order injected (a move and then a
+  // press reads as a press at the new place).
+  static void InjectPointerPosition(Vector2 position);
+  static void InjectMouseButtonDown(int button);
+  static void InjectMouseButtonUp(int button);
+  // Down in the next frame and up in the frame after.
+  static void InjectMouseButtonPress(int button);
 
  private:
   friend class Engine;

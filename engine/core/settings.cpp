@@ -157,8 +157,9 @@ std::map<std::string, std::string> Settings::Parse(const std::string& text, cons
     auto eq = t.find('=');
     if (eq == std::string::npos) throw SettingsError(where + ": not a \"key = value\" line");
     std::string key = Trim(t.substr(0, eq));
+    // The text is not quoted: on a line such as "request_sign_key abc=def" it holds part of a secret.
     if (!IsKey(key)) {
-      throw SettingsError(where + ": '" + key + "' is not a key (letters, digits, '_', '.', '-')");
+      throw SettingsError(where + ": the text before '=' is not a key (letters, digits, '_', '.', '-')");
     }
     if (!out.emplace(key, Trim(t.substr(eq + 1))).second) {
       throw SettingsError(where + ": '" + key + "' is set again");

@@ -45,7 +45,7 @@ TEST(SettingsReader, DamagedFilesNameTheLine) {
       {"a = \xED\xA0\x80\n", "line 1, is not UTF-8"},       // a surrogate
       {"a = \xE4\xB8\n", "line 1, is not UTF-8"},           // cut short
       {"\n\na\n", "line 3: not a \"key = value\" line"},
-      {"= 1\n", "line 1: '' is not a key"},
+      {"= 1\n", "line 1: the text before '=' is not a key"},
       {"a = 1\na = 2\n", "line 2: 'a' is set again"},
       {"\xEF\xBB\xBF\n# only a comment\n", "the settings file f is empty"},
   };
@@ -60,6 +60,23 @@ TEST(SettingsReader, DamagedFilesNameTheLine) {
   }
 }
 
+// A damaged line may be a secret mistyped: its error names the line, never what the line holds.
+TEST(SettingsReader, DamagedLinesShowNoneOfTheirText) {
+  for (const std::string line : {"request_sign_key SECRET=1", "request_sign_key: SECRET=x", "SECRET part = 1",
+                                 "request_sign_key SECRET", "analytics_app_key = SECRET\x01",
+                                 "text_cipher_key = SECRET\xFF"}) {
+    SCOPED_TRACE(line);
+    try {
+      engine::Settings::Parse("a = 1\n" + line + "\n", "f");
+      ADD_FAILURE() << "parsed";
+    } catch (const engine::SettingsError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("line 2"), std::string::npos) << message;
+      EXPECT_EQ(message.find("SECRET"), std::string::npos) << message;
+    }
+  }
+}
+
 TEST(SettingsValueKinds, RootUrls) {
   for (const char* good : {"https://a.example", "http://10.0.0.2:777", "https://h:8443/base/path",
                            "https://[::1]:8443", "http://x-y.example/%7Euser"}) {
@@ -69,6 +86,16 @@ TEST(SettingsValueKinds, RootUrls) {
                           "http://a:65536", "http://a:+80", "https://user@a", "https://a/%zz", "https://a/b#c",
                           "https://[::1", "https://a_b"}) {
     EXPECT_NE(WhyNotHttpUrl(bad), "") << bad;
+  }
+}
+
+// The error names a character outside ASCII by its kind: quoting one of its bytes alone would put
+// broken UTF-8 into the error line.
+TEST(SettingsValueKinds, CharactersOutsideAsciiAreNamedNotCut) {
+  for (const char* bad : {"http://b\xC3\xBC" "cher.example", "https://[::\xC3\xA9" "1]", "https://h/\xE5\xA4\x87"}) {
+    const std::string why = WhyNotHttpUrl(bad);
+    EXPECT_NE(why.find("outside ASCII"), std::string::npos) << bad << ": " << why;
+    for (char c : why) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << bad << ": " << why;
   }
 }
 

@@ -21,6 +21,12 @@ namespace {
 
 constexpr std::chrono::seconds kLimit{60};
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;  // the sanitizers reserve terabytes of address space
+#else
+constexpr bool kSanitized = false;
+#endif
+
 std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
@@ -117,6 +123,37 @@ TEST_F(StartUp, OptionalSettingsLeftEmptyOrOutTakeTheirDefaults) {
   }
 }
 
+// The outside configuration file beside the program is read at every start: the file's size, not
+// the number of tokens on its lines, bounds what reading it costs.
+TEST_F(StartUp, OutsideConfigurationOfHugeLinesIsReadInLittleMemory) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer needs more address space than the limit";
+  // A copy of the program, so that the outside file beside it is the test's own.
+  const fs::path bin = dir_ / "bin";
+  fs::create_directories(bin / "LocalFile" / "config");
+  fs::copy_file(QV_APP_EXECUTABLE, bin / "quorvella");
+  std::ofstream(bin / "LocalFile" / "config" / "AppConfig.txt", std::ios::binary)
+      << std::string(48'000'000, ' ') << "\nchannel 7 more tokens\n";
+  // 512 MiB of address space: ample for a 48 MB file, far too little for a string per empty token.
+  ProgramRun run = RunProgram("/bin/sh", {"-c", "ulimit -v 524288 && exec \"$0\"", (bin / "quorvella").string()},
+                              Environment(WriteSettings(InstalledSettings()).string()), kLimit);
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("CHANNEL_CODE: 7\n"), std::string::npos) << run.out;
+}
+
+// The printed text is the program's result: when it cannot be written the run fails.
+TEST_F(StartUp, OutputThatCannotBeWrittenFailsTheRun) {
+  const std::string settings = WriteSettings(InstalledSettings()).string();
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"--help"}}) {
+    SCOPED_TRACE(args.empty() ? "configuration" : "help");
+    std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" >/dev/full", QV_APP_EXECUTABLE};
+    shell.insert(shell.end(), args.begin(), args.end());
+    ProgramRun run = RunProgram("/bin/sh", shell, Environment(settings), kLimit);
+    ExpectOneErrorLine(run, {"cannot write the output"});
+    EXPECT_EQ(run.exitCode, 1);
+  }
+}
+
 struct SettingsCase {
   const char* name;
   std::string text;
@@ -131,7 +168,7 @@ TEST_F(StartUp, BadSettingsFileStopsTheStartNamingFileAndKey) {
       {"not UTF-8", WithLine("registration_line", "registration_line = \xB1\xB8\xB0\xB8"), {"is not UTF-8"}},
       {"line without =", WithLine("backend_root", "backend_root https://127.0.0.1:8443"), {"line", "key = value"}},
       {"key twice", InstalledSettings() + "backend_root = https://127.0.0.1:1\n", {"backend_root", "again"}},
-      {"key with a space", InstalledSettings() + "backend root = https://x\n", {"'backend root'"}},
+      {"key with a space", InstalledSettings() + "backend root = https://x\n", {"line", "not a key"}},
       {"lacks backend_root", WithLine("backend_root", std::nullopt), {"'backend_root'"}},
       {"lacks websocket_host", WithLine("websocket_host", std::nullopt), {"'websocket_host'"}},
       {"lacks lan_asset_root", WithLine("lan_asset_root", std::nullopt), {"'lan_asset_root'"}},
@@ -158,6 +195,8 @@ TEST_F(StartUp, BadSettingsFileStopsTheStartNamingFileAndKey) {
       {"http_default_timeout zero", WithLine("http_default_timeout", "http_default_timeout = 0"), {"'http_default_timeout'"}},
       {"websocket_idle_timeout text", WithLine("websocket_idle_timeout", "websocket_idle_timeout = soon"), {"'websocket_idle_timeout'"}},
       {"websocket_idle_timeout over a day", WithLine("websocket_idle_timeout", "websocket_idle_timeout = 86401"), {"'websocket_idle_timeout'"}},
+      {"bundle_max_bytes zero", WithLine("bundle_max_bytes", "bundle_max_bytes = 0"), {"'bundle_max_bytes'"}},
+      {"bundle_max_asset_bytes text", WithLine("bundle_max_asset_bytes", "bundle_max_asset_bytes = big"), {"'bundle_max_asset_bytes'"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,6 +220,10 @@ TEST_F(StartUp, SettingsFileNamedByTheEnvironmentMustExist) {
   ProgramRun run = Run({}, missing);
   ExpectOneErrorLine(run, {missing, "QUORVELLA_SETTINGS", "does not exist"});
   EXPECT_EQ(run.exitCode, 1);
+  // A line feed in the name keeps the error on one line.
+  const std::string twoLines = (dir_ / "no\nsuch.settings").string();
+  run = Run({}, twoLines);
+  ExpectOneErrorLine(run, {(dir_ / "no\\x0asuch.settings").string(), "does not exist"});
   // A folder is no settings file either.
   run = Run({}, dir_.string());
   ExpectOneErrorLine(run, {dir_.string(), "not a file"});
@@ -203,6 +246,9 @@ TEST_F(StartUp, BadOptionsStopTheStartNamingTheOption) {
       {{"--frame", "3"}, {"unknown option '--frame'"}},
       {{"extra"}, {"unknown option 'extra'"}},
       {{"--frames", "2", "-x"}, {"unknown option '-x'"}},
+      // a line feed in an argument is shown escaped: still one line, and no line of its own making
+      {{"--frames", "5\n6"}, {"--frames", "'5\\x0a6'"}},
+      {{"--x\r\nquorvella: ok"}, {"unknown option '--x\\x0d\\x0aquorvella: ok'"}},
   };
   const std::string settings = WriteSettings(InstalledSettings()).string();
   for (const auto& c : cases) {

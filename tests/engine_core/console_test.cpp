@@ -101,4 +101,28 @@ TEST(ConsoleTest, StandardStreamsKeepTheOrderOfTheLines) {
   EXPECT_EQ(text.str(), "one\n[error] two\nthree\n[warning] four\nfive\n");
 }
 
+// Writes a line when the process exits, after the console has gone through its own exit work.
+struct WritesAtExit {
+  ~WritesAtExit() { Debug::Log("from a destructor at exit"); }
+};
+
+TEST(ConsoleTest, LinesWrittenWhileTheProcessExitsStillReachTheSink) {
+  // A fresh process, so that the object below is made before the console is first used and is
+  // therefore destroyed after it: objects that outlive main, and other threads, log at exit too.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static WritesAtExit last;
+        Console::SetSink([](LogType, const std::string& text) {
+          if (text.size() > 100) std::fprintf(stderr, "sink: %zu bytes\n", text.size());
+          else std::fprintf(stderr, "sink: %s\n", text.c_str());
+        });
+        // A long line first: the buffer this thread hands lines to the sink in is on the heap then,
+        // and the thread's own objects are gone before `last` writes.
+        Debug::Log(std::string(100000, 'x'));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "sink: 100000 bytes\nsink: from a destructor at exit\n");
+}
+
 }  // namespace

@@ -104,6 +104,14 @@ Bytes CollectOne(SocketForVexa& c) {
   return got.size() == 1 ? got[0] : Bytes{};
 }
 
+// The network thread is stopped at exit with whatever was posted to it left undone: the last test's
+// client would still hold its state then and show as a leak.
+class SettleAtTheEnd : public ::testing::Environment {
+ public:
+  void TearDown() override { EXPECT_TRUE(SettleNetworkThread()); }
+};
+const auto* const settleAtTheEnd = ::testing::AddGlobalTestEnvironment(new SettleAtTheEnd);
+
 class SocketForVexaTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -11,12 +11,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <boost/asio/post.hpp>
+
+#include "net/net_io.h"
 
 namespace tcp_test {
 
@@ -28,6 +33,15 @@ inline bool WaitUntil(const std::function<bool()>& done, std::chrono::millisecon
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   return true;
+}
+
+// Waits until the network thread has run what was posted to it so far (a destroyed client's close,
+// which lets go of its state); false when it did not in time.
+inline bool SettleNetworkThread() {
+  auto ran = std::make_shared<std::promise<void>>();
+  std::future<void> done = ran->get_future();
+  boost::asio::post(NetIo::Context(), [ran] { ran->set_value(); });
+  return done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
 }
 
 class TcpPeer {
