@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "boot/compiled_entry_types.h"
+#include "engine/assets/asset_bundle.h"
 #include "engine/core/console.h"
 #include "engine/script/engine_bindings.h"
 #include "engine/web/web_request.h"
@@ -41,6 +42,7 @@ std::optional<std::string> HotFixManager::Dll;
 std::optional<std::string> HotFixManager::Pdb;
 std::unique_ptr<const std::string> HotFixManager::SDll;
 std::unique_ptr<const std::string> HotFixManager::SPdb;
+std::shared_ptr<engine::AssetBundle> HotFixManager::abHotfix;
 bool HotFixManager::IsGameStart = false;
 std::vector<std::array<std::string, 2>> HotFixManager::ListMsg;
 std::string HotFixManager::loadFailure_;
@@ -48,7 +50,6 @@ std::string HotFixManager::loadFailure_;
 std::function<void(const std::string&)> HotFixManager::OnLoadFailed;
 std::function<void(engine::AppDomain&, int)> HotFixManager::StartDebugService;
 std::function<void(engine::AppDomain&)> HotFixManager::RegisterTypes = engine::RegisterEngineTypes;
-std::function<void(const std::string&, const std::string&, HotFixManager::BundleDone)> HotFixManager::ReadBundleAsset;
 
 engine::AppDomain& HotFixManager::Appdomain() {
   if (!_appDomain) {
@@ -81,16 +82,30 @@ void HotFixManager::Start() {
 
 void HotFixManager::LoadAssemblyForAB(const std::string& path) {
   engine::Debug::Log(path);
-  if (!ReadBundleAsset) {
-    engine::Debug::LogError("hot-update bundle route: no bundle reader is installed");
-    return;
+  engine::AssetBundle::LoadFromFileAsync(path)->OnCompleted(OnCompleted);
+}
+
+// A bundle that did not load, or one without the assembly asset, ends the route.
+void HotFixManager::OnCompleted(engine::AssetBundleCreateRequest& request) {
+  request.OnCompleted(nullptr);
+  abHotfix = request.assetBundle();
+  if (!abHotfix) return;
+  abHotfix->LoadAllAssetsAsync()->OnCompleted(OnObjCompleted);
+}
+
+void HotFixManager::OnObjCompleted(engine::AssetBundleRequest& request) {
+  request.OnCompleted(nullptr);
+  if (!abHotfix) return;
+  if (request.error().empty() && abHotfix->Contains(kDllAsset)) {
+    try {
+      Dll = std::string(abHotfix->LoadAsset(kDllAsset)->text());
+    } catch (const engine::AssetBundleError& e) {
+      engine::Debug::LogError(e.what());
+    }
+    if (Dll) OnLoaded();
   }
-  ReadBundleAsset(path, kDllAsset, [](std::optional<std::string> bytes) {
-    // A bundle that did not load, or one without the asset, ends the route.
-    if (!bytes) return;
-    Dll = std::move(*bytes);
-    OnLoaded();
-  });
+  abHotfix->Unload(true);
+  abHotfix.reset();
 }
 
 // ---- plain-file route
@@ -228,5 +243,5 @@ void HotFixManager::ResetForTests() {
   OnLoadFailed = nullptr;
   StartDebugService = nullptr;
   RegisterTypes = engine::RegisterEngineTypes;
-  ReadBundleAsset = nullptr;
+  abHotfix.reset();
 }

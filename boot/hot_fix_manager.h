@@ -32,8 +32,11 @@
 class CompiledEntryType;
 
 namespace engine {
+class AssetBundle;
+class AssetBundleCreateRequest;
+class AssetBundleRequest;
 class WebRequest;
-}
+}  // namespace engine
 
 class HotFixManager {
  public:
@@ -69,11 +72,6 @@ class HotFixManager {
   // Registers the shell's types with a new domain (the logic reaches the shell through them);
   // the engine's types unless replaced.
   static std::function<void(engine::AppDomain& domain)> RegisterTypes;
-  // The bundle route's reader: opens the bundle file at `path`, reads the text asset `asset` and
-  // calls `done` on the main thread with its bytes, or with none when the bundle or the asset is
-  // missing; the bundle is unloaded afterwards.
-  using BundleDone = std::function<void(std::optional<std::string> bytes)>;
-  static std::function<void(const std::string& path, const std::string& asset, BundleDone done)> ReadBundleAsset;
 
   // Puts every field and hook back to its default after waiting for a loader task in flight; the
   // domain is closed. Tests call it between cases.
@@ -83,6 +81,8 @@ class HotFixManager {
 
  private:
   static void LoadAssemblyForAB(const std::string& path);
+  static void OnCompleted(engine::AssetBundleCreateRequest& request);
+  static void OnObjCompleted(engine::AssetBundleRequest& request);
   static void LoadAssemblyForDLL();
   static void OnDllLoaded(const std::shared_ptr<engine::WebRequest>& request);
   static void OnPdbLoaded(const std::shared_ptr<engine::WebRequest>& request);
@@ -102,6 +102,8 @@ class HotFixManager {
   // What the domain was loaded from; kept while the domain lives, released by Dispose.
   static std::unique_ptr<const std::string> SDll;
   static std::unique_ptr<const std::string> SPdb;
+  // The hot-update bundle while its asset is read.
+  static std::shared_ptr<engine::AssetBundle> abHotfix;
   static std::vector<std::array<std::string, 2>> ListMsg;
   // Written by the loader task before the hand-over: why the load failed, empty when it did not.
   static std::string loadFailure_;

@@ -20,7 +20,9 @@ file(MAKE_DIRECTORY ${stage} ${OUT}/HotFix_Project/StreamingAssets)
 file(COPY_FILE ${SRC}/Main.lua ${stage}/HotFix_Project_dll_res)
 set(zip ${OUT}/hotfix/hotfix_${VERSION}.zip)
 file(REMOVE ${zip})
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip HotFix_Project_dll_res
+# Info-ZIP writes local and central headers that agree, as the bundle reader checks.
+find_program(ZIP_PROGRAM zip REQUIRED)
+execute_process(COMMAND ${ZIP_PROGRAM} -q -X -D ${zip} HotFix_Project_dll_res
   WORKING_DIRECTORY ${stage} COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE_RECURSE ${stage})
 

@@ -37,15 +37,28 @@ TEST(HotfixPackage, ZipHoldsTheDllAssetWithTheChunkBytes) {
   EXPECT_EQ(bytes, ReadFile(std::filesystem::path(QV_SOURCE_DIR) / "hotfix" / "Main.lua"));
 }
 
-TEST_F(HostTest, TheSamplePackageRunsThroughThePlainFileRoute) {
-  std::filesystem::copy(kOut / "HotFix_Project", dir / "HotFix_Project", std::filesystem::copy_options::recursive);
+class SampleTest : public HostTest, public ::testing::WithParamInterface<int> {};
+
+// Resource type 0 reads the plain files with their symbols; 2 reads the package as the bundle
+// "hotfix/hotfix", the way the package check stores it.
+TEST_P(SampleTest, TheSamplePackageRunsEndToEnd) {
+  AppConfig::ResouceType = GetParam();
+  if (GetParam() == 0) {
+    std::filesystem::copy(kOut / "HotFix_Project", dir / "HotFix_Project", std::filesystem::copy_options::recursive);
+  } else {
+    auto head = dir / "AssetBundles" / "Android";
+    std::filesystem::create_directories(head / "hotfix");
+    std::filesystem::copy_file(kOut / "hotfix" / (std::string("hotfix_") + QV_HOTFIX_VERSION + ".zip"), head / "hotfix" / "hotfix");
+    AppConfig::AB_PATH_HEAD = head.string();
+  }
   int debugger = 0;
   HotFixManager::StartDebugService = [&](engine::AppDomain&, int) { ++debugger; };
   HotFixManager::SentMsg("msg", "hello");
   HotFixManager::Start();
   HotFixManager::GameStart();
-  ASSERT_TRUE(FramesUntil([&] { return Has("HotFix_Project.Main Msg msg hello"); }));
-  EXPECT_EQ(debugger, 1);
+  ASSERT_TRUE(FramesUntil([&] { return Has("HotFix_Project.Main Msg msg hello"); }))
+      << ::testing::PrintToString(console.texts());
+  EXPECT_EQ(debugger, GetParam() == 0 ? 1 : 0);
   EXPECT_TRUE(Has(R"(HotFix_Project.Main Start [1,"coin",10])"));
   EXPECT_TRUE(Has("HotFix_Project.Main GameStart"));
   EXPECT_TRUE(console.texts(engine::LogType::Error).empty()) << console.texts(engine::LogType::Error)[0];
@@ -67,6 +80,8 @@ TEST_F(HostTest, TheSamplePackageRunsThroughThePlainFileRoute) {
   EXPECT_TRUE(Has("HotFix_Project.Main Pause true"));
   EXPECT_TRUE(Has("HotFix_Project.Main Quit"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Routes, SampleTest, ::testing::Values(0, 2));
 
 }  // namespace
 }  // namespace host_test
