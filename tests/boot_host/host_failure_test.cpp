@@ -6,6 +6,8 @@
 
 #include <thread>
 
+#include "engine/script/engine_bindings.h"
+
 namespace host_test {
 namespace {
 
@@ -70,6 +72,25 @@ TEST_F(HostTest, ABrokenAssemblyStartsNothingReportsOnceAndKeepsTheQueue) {
     EXPECT_EQ(queued[0][0], "pay");
     EXPECT_EQ(queued[1][1], "2");
   }
+}
+
+// A registration that fails (here: a shape the shell's types already took) leaves the domain
+// without its delegate shapes: the logic is not started on it, and the failure is reported.
+TEST_F(HostTest, AFailedRegistrationIsReportedAndStartsNothing) {
+  WriteAssembly(kRecorder);
+  HotFixManager::RegisterTypes = [](engine::AppDomain& d) {
+    engine::RegisterEngineTypes(d);
+    d.shapes().RegisterMethod<bool>("Toggle");
+  };
+  std::vector<std::string> reports;
+  HotFixManager::OnLoadFailed = [&](const std::string& message) { reports.push_back(message); };
+  HotFixManager::Start();
+  HotFixManager::GameStart();
+  ASSERT_TRUE(FramesUntil([&] { return !reports.empty(); }));
+  for (int i = 0; i < 5; ++i) Frame();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("registrations failed"), std::string::npos) << reports[0];
+  EXPECT_TRUE(Entries().empty());
 }
 
 }  // namespace
