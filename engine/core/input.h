@@ -7,6 +7,8 @@
 //   Engine::Step(dt);  // now mousePosition() is (120, 40, 0) and GetMouseButtonDown(0) holds
 #pragma once
 
+#include <string>
+
 #include "engine/core/math.h"
 
 namespace engine {
@@ -48,6 +50,12 @@ class Input {
   static void InjectKeyUp(int key);
   // Down in the next frame and up in the frame after.
   static void InjectKeyPress(int key);
+
+  // The text typed in this frame (UTF-8), as the keyboard's text input delivers it; text fields
+  // read it, keys such as Backspace and Return come as key events.
+  static const std::string& inputString();
+  // Thread-safe; typed in the next frame.
+  static void InjectText(const std::string& utf8);
 
   // The pointer's position in screen pixels (z is 0); it stays where it was last put.
   static Vector3 mousePosition();

@@ -14,6 +14,11 @@ void Graphic::set_color(Color c) {
   SetVerticesDirty();
 }
 
+void Graphic::CrossFadeColor(Color target, float /*duration*/, bool /*ignoreTimeScale*/, bool useAlpha) {
+  if (!useAlpha) target.a = tint_.a;
+  tint_ = target;
+}
+
 Canvas* Graphic::canvas() const {
   for (Transform* t = transform(); t; t = t->parent())
     for (auto* c : t->gameObject()->GetComponents<Canvas>())
