@@ -121,19 +121,23 @@ Selectable* Selectable::FindSelectable(Vector3 dir) const {
 
 Selectable* Selectable::FindSelectableOnLeft() const {
   if (navigation_.mode == Navigation::Mode::Explicit) return navigation_.selectOnLeft.get();
-  return navigation_.horizontal() ? FindSelectable(transform()->rotation() * Vector3{-1, 0, 0}) : nullptr;
+  if (!navigation_.horizontal() || valueAxis() == 0) return nullptr;
+  return FindSelectable(transform()->rotation() * Vector3{-1, 0, 0});
 }
 Selectable* Selectable::FindSelectableOnRight() const {
   if (navigation_.mode == Navigation::Mode::Explicit) return navigation_.selectOnRight.get();
-  return navigation_.horizontal() ? FindSelectable(transform()->rotation() * Vector3{1, 0, 0}) : nullptr;
+  if (!navigation_.horizontal() || valueAxis() == 0) return nullptr;
+  return FindSelectable(transform()->rotation() * Vector3{1, 0, 0});
 }
 Selectable* Selectable::FindSelectableOnUp() const {
   if (navigation_.mode == Navigation::Mode::Explicit) return navigation_.selectOnUp.get();
-  return navigation_.vertical() ? FindSelectable(transform()->rotation() * Vector3{0, 1, 0}) : nullptr;
+  if (!navigation_.vertical() || valueAxis() == 1) return nullptr;
+  return FindSelectable(transform()->rotation() * Vector3{0, 1, 0});
 }
 Selectable* Selectable::FindSelectableOnDown() const {
   if (navigation_.mode == Navigation::Mode::Explicit) return navigation_.selectOnDown.get();
-  return navigation_.vertical() ? FindSelectable(transform()->rotation() * Vector3{0, -1, 0}) : nullptr;
+  if (!navigation_.vertical() || valueAxis() == 1) return nullptr;
+  return FindSelectable(transform()->rotation() * Vector3{0, -1, 0});
 }
 
 void Selectable::Select() {
@@ -150,6 +154,23 @@ void Selectable::Navigate(AxisEventData* eventData, Selectable* target) {
 }
 
 void Selectable::OnMove(AxisEventData* eventData) {
+  if (valueAxis() >= 0 && IsActive() && IsInteractable()) {
+    const bool horizontal = valueAxis() == 0;
+    int sign = 0;
+    Selectable* next = nullptr;
+    switch (eventData->moveDir) {
+      case MoveDirection::Left: sign = horizontal ? -1 : 0; next = FindSelectableOnLeft(); break;
+      case MoveDirection::Right: sign = horizontal ? 1 : 0; next = FindSelectableOnRight(); break;
+      case MoveDirection::Up: sign = horizontal ? 0 : 1; next = FindSelectableOnUp(); break;
+      case MoveDirection::Down: sign = horizontal ? 0 : -1; next = FindSelectableOnDown(); break;
+      case MoveDirection::None: break;
+    }
+    if (sign != 0 && !next) {
+      eventData->Use();
+      StepValue(sign);
+      return;
+    }
+  }
   switch (eventData->moveDir) {
     case MoveDirection::Right: Navigate(eventData, FindSelectableOnRight()); break;
     case MoveDirection::Up: Navigate(eventData, FindSelectableOnUp()); break;

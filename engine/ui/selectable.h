@@ -76,6 +76,11 @@ class Selectable : public UIBehaviour,
 
   SelectionState currentSelectionState() const;
   virtual void DoStateTransition(SelectionState state, bool instant);
+  // A control with a value along an axis (slider, scroll bar): 0 horizontal, 1 vertical, -1 none.
+  // Automatic navigation finds no selectable along that axis, and the arrow keys there step the
+  // value instead (StepValue with +1 toward the right or up, -1 toward the left or down).
+  virtual int valueAxis() const { return -1; }
+  virtual void StepValue(int /*sign*/) {}
   bool IsHighlighted() const { return isPointerInside_ && !isPointerDown_ && !hasSelection_; }
   bool IsPressed() const { return IsActive() && isPointerDown_; }
   void EvaluateAndTransitionToSelectionState() {

@@ -138,47 +138,6 @@ void Slider::OnDrag(PointerEventData* e) {
   UpdateDrag(e, e->pressEventCamera());
 }
 
-void Slider::OnMove(AxisEventData* e) {
-  if (!IsActive() || !IsInteractable()) {
-    Selectable::OnMove(e);
-    return;
-  }
-  const bool horizontal = axis() == 0;
-  const float step = reverseValue() ? -stepSize() : stepSize();
-  switch (e->moveDir) {
-    case MoveDirection::Left:
-      if (horizontal && !FindSelectableOnLeft()) { set_value(value() - step); e->Use(); return; }
-      break;
-    case MoveDirection::Right:
-      if (horizontal && !FindSelectableOnRight()) { set_value(value() + step); e->Use(); return; }
-      break;
-    case MoveDirection::Up:
-      if (!horizontal && !FindSelectableOnUp()) { set_value(value() + step); e->Use(); return; }
-      break;
-    case MoveDirection::Down:
-      if (!horizontal && !FindSelectableOnDown()) { set_value(value() - step); e->Use(); return; }
-      break;
-    case MoveDirection::None: break;
-  }
-  Selectable::OnMove(e);
-}
-
-// Automatic navigation leaves the slider's own axis to the value.
-Selectable* Slider::FindSelectableOnLeft() const {
-  if (navigation().mode == Navigation::Mode::Automatic && axis() == 0) return nullptr;
-  return Selectable::FindSelectableOnLeft();
-}
-Selectable* Slider::FindSelectableOnRight() const {
-  if (navigation().mode == Navigation::Mode::Automatic && axis() == 0) return nullptr;
-  return Selectable::FindSelectableOnRight();
-}
-Selectable* Slider::FindSelectableOnUp() const {
-  if (navigation().mode == Navigation::Mode::Automatic && axis() == 1) return nullptr;
-  return Selectable::FindSelectableOnUp();
-}
-Selectable* Slider::FindSelectableOnDown() const {
-  if (navigation().mode == Navigation::Mode::Automatic && axis() == 1) return nullptr;
-  return Selectable::FindSelectableOnDown();
-}
+void Slider::StepValue(int sign) { set_value(value() + (reverseValue() ? -sign : sign) * stepSize()); }
 
 }  // namespace engine

@@ -11,13 +11,13 @@
 #include "engine/core/multicast.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/value_direction.h"
 
 namespace engine {
 
 class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
  public:
-  // The values match the game logic's numbering.
-  enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
+  using Direction = ValueDirection;
 
   Multicast<void(float)> onValueChanged;
 
@@ -43,19 +43,17 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
   void OnPointerDown(PointerEventData* eventData) override;
   void OnDrag(PointerEventData* eventData) override;
   void OnInitializePotentialDrag(PointerEventData* eventData) override { eventData->useDragThreshold = false; }
-  void OnMove(AxisEventData* eventData) override;
-  Selectable* FindSelectableOnLeft() const override;
-  Selectable* FindSelectableOnRight() const override;
-  Selectable* FindSelectableOnUp() const override;
-  Selectable* FindSelectableOnDown() const override;
 
  protected:
   void OnEnable() override;
+  int valueAxis() const override { return axis(); }
+  // One step toward the end (+1) or the start (-1) of the direction as seen on screen.
+  void StepValue(int sign) override;
   void OnRectTransformDimensionsChange() override { UpdateVisuals(); }
 
  private:
-  int axis() const { return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft ? 0 : 1; }
-  bool reverseValue() const { return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom; }
+  int axis() const { return AxisOf(direction_); }
+  bool reverseValue() const { return IsReversed(direction_); }
   float stepSize() const { return wholeNumbers_ ? 1 : (maxValue_ - minValue_) * 0.1f; }
   float ClampValue(float v) const;
   void Set(float v, bool notify);

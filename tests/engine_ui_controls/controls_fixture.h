@@ -76,6 +76,14 @@ class ControlsFixture : public ::testing::Test {
   static RectTransform* NewRect(const std::string& name, Transform* parent) {
     return static_cast<RectTransform*>(GameObject::CreateWith<RectTransform>(name, parent)->transform());
   }
+  // A rectangle stretched over its parent.
+  static RectTransform* Stretch(const std::string& name, RectTransform* parent) {
+    RectTransform* rt = NewRect(name, parent);
+    rt->set_anchorMin({0, 0});
+    rt->set_anchorMax({1, 1});
+    rt->set_sizeDelta({0, 0});
+    return rt;
+  }
   // A rectangle of the size centred at (x, y) screen pixels, under parent (the canvas by default).
   RectTransform* Box(const std::string& name, float x, float y, float w, float h, Transform* parent = nullptr) {
     RectTransform* rt = NewRect(name, parent ? parent : canvasRt);

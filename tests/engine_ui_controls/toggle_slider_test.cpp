@@ -60,13 +60,6 @@ class SliderTest : public ControlsFixture {
     s->onValueChanged.Add([this](float v) { values.push_back(v); });
     return s;
   }
-  static RectTransform* Stretch(const std::string& name, RectTransform* parent) {
-    RectTransform* rt = NewRect(name, parent);
-    rt->set_anchorMin({0, 0});
-    rt->set_anchorMax({1, 1});
-    rt->set_sizeDelta({0, 0});
-    return rt;
-  }
   std::vector<float> values;
 };
 
