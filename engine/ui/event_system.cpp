@@ -28,10 +28,8 @@ void EventSystem::OnDisable() {
   auto& s = Systems();
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
   if (BaseInputModule* m = currentModule_.get()) {
-    Ref<EventSystem> self(this);
     currentModule_.reset();
-    m->DeactivateModule();
-    (void)self;
+    m->DeactivateModule();  // sends the exits and clears the selection
   }
 }
 
