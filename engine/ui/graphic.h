@@ -57,6 +57,9 @@ class Graphic : public UIBehaviour {
 
   // The rectangle the mesh covers (local units, relative to the pivot).
   Rect GetPixelAdjustedRect() const;
+  // A local point moved onto the nearest whole screen pixel when the canvas is pixel perfect (a
+  // screen-space canvas only); otherwise the point itself.
+  Vector2 PixelAdjustPoint(Vector2 point) const;
   // Sizes the rectangle to the graphic's content (a no-op for the base).
   virtual void SetNativeSize() {}
 

@@ -173,6 +173,14 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
   const std::vector<TextVertex>& verts = generator_.verts();
   const float unitsPerPixel = 1 / pixelsPerUnit();
   vh.Clear();
+  // On a pixel-perfect canvas the whole text moves by the amount that puts its first vertex on a
+  // pixel, so that every glyph lands on whole pixels alike.
+  Vector2 rounding{};
+  if (!verts.empty()) {
+    const Vector2 first{verts[0].position.x * unitsPerPixel, verts[0].position.y * unitsPerPixel};
+    rounding = PixelAdjustPoint(first) - first;
+  }
+  const bool round = rounding.x * rounding.x + rounding.y * rounding.y >= 1e-10f;
   // Quads of four; a trailing partial group is dropped.
   const size_t count = verts.size() / 4 * 4;
   UIVertex quad[4];
@@ -181,6 +189,7 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     UIVertex& v = quad[i & 3];
     v = UIVertex::simpleVert();
     v.position = tv.position * unitsPerPixel;
+    if (round) v.position = v.position + Vector3{rounding.x, rounding.y, 0};
     v.color = tv.color;
     v.uv0 = {tv.uv0.x, tv.uv0.y, 0, 0};
     if ((i & 3) == 3) vh.AddUIVertexQuad(quad);

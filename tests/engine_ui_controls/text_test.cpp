@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "controls_fixture.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/layout_utility.h"
@@ -81,6 +83,35 @@ TEST_F(TextTest, TheMeshIsTheGeneratorsQuadsScaledToCanvasUnits) {
   t->set_supportRichText(false);
   Canvas::ForceUpdateCanvases();
   EXPECT_GT(t->cachedTextGenerator().characterCountVisible(), shown);
+}
+
+TEST_F(TextTest, APixelPerfectCanvasPutsTheFirstGlyphOnAWholePixel) {
+  for (bool perfect : {false, true}) {
+    SCOPED_TRACE(perfect);
+    canvasRt->gameObject()->GetComponent<Canvas>()->pixelPerfect = perfect;
+    Text* t = Box("Label", 960.3f, 540.4f, 300, 100)->gameObject()->AddComponent<Text>();
+    t->set_text("Snap");
+    Canvas::ForceUpdateCanvases();
+    const UIMesh& m = t->mesh();
+    ASSERT_FALSE(m.vertices.empty());
+    const Vector3 first = t->transform()->TransformPoint(m.vertices[0].position);
+    const TextVertex& raw = t->cachedTextGenerator().verts()[0];
+    if (perfect) {
+      EXPECT_NEAR(first.x, std::round(first.x), 1e-3f);
+      EXPECT_NEAR(first.y, std::round(first.y), 1e-3f);
+    } else {
+      EXPECT_FLOAT_EQ(m.vertices[0].position.x, raw.position.x);
+      EXPECT_FLOAT_EQ(m.vertices[0].position.y, raw.position.y);
+      EXPECT_GT(std::fabs(first.x - std::round(first.x)), 0.1f);  // off the pixel grid unsnapped
+    }
+    // Every vertex moves by the same amount.
+    const Vector3 shift = m.vertices[0].position - raw.position;
+    for (size_t i = 0; i < m.vertices.size(); ++i) {
+      EXPECT_NEAR(m.vertices[i].position.x - t->cachedTextGenerator().verts()[i].position.x, shift.x, 1e-4f);
+      EXPECT_NEAR(m.vertices[i].position.y - t->cachedTextGenerator().verts()[i].position.y, shift.y, 1e-4f);
+    }
+    Object::DestroyImmediate(t->gameObject());
+  }
 }
 
 TEST_F(TextTest, SettingsGoToTheGeneratorAndMarkTheLabel) {
