@@ -314,8 +314,10 @@ TEST_F(EventSystemTest, HoverSendsEnterAndExitUpAndDownTheHierarchy) {
   Frame();
   PointerTo(600, 600);  // the child, inside the panel
   Frame();
+  EXPECT_TRUE(eventSystem->IsPointerOverGameObject());
   PointerTo(1500, 100);  // nothing
   Frame();
+  EXPECT_FALSE(eventSystem->IsPointerOverGameObject());
   EXPECT_EQ(log, (Log{"Panel:enter", "Child:enter", "Child:exit", "Panel:exit"}));
 }
 
