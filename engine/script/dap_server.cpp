@@ -136,6 +136,7 @@ void DapServer::Start(uint16_t port) {
                              ec.message());
   }
   impl_->port = impl_->acceptor.local_endpoint().port();
+  impl_->io.restart();
   impl_->Accept();
   impl_->thread = std::thread([this] { impl_->io.run(); });
 }

@@ -3,7 +3,8 @@
 #include <lua.hpp>
 
 #include <cstdio>
-#include <regex>
+#include <cctype>
+#include <optional>
 
 #include "engine/script/app_domain.h"
 
@@ -220,13 +221,36 @@ bool DebuggerInspector::PushUpvalue(int level, const std::string& name) {
   return false;
 }
 
-nlohmann::json DebuggerInspector::Evaluate(const std::string& expression, int frameId) {
-  static const std::regex kName(R"(\s*([A-Za-z_][A-Za-z0-9_]*(\s*\.\s*[A-Za-z_][A-Za-z0-9_]*)*)\s*)");
-  static const std::regex kPart(R"([A-Za-z_][A-Za-z0-9_]*)");
-  if (!std::regex_match(expression, kName)) throw DebuggerRequestError("only a name (with .fields) can be evaluated");
+namespace {
+
+bool Identifier(std::string_view s) {
+  if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
+  for (char c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
+}
+
+// "a.b .c" as {"a", "b", "c"}; none when it is not a name with fields.
+std::optional<std::vector<std::string>> NameParts(std::string_view expression) {
   std::vector<std::string> parts;
-  for (std::sregex_iterator it(expression.begin(), expression.end(), kPart), end; it != end; ++it)
-    parts.push_back(it->str());
+  for (;;) {
+    size_t dot = expression.find('.');
+    std::string_view part = expression.substr(0, dot);
+    while (!part.empty() && std::isspace(static_cast<unsigned char>(part.front()))) part.remove_prefix(1);
+    while (!part.empty() && std::isspace(static_cast<unsigned char>(part.back()))) part.remove_suffix(1);
+    if (!Identifier(part)) return std::nullopt;
+    parts.emplace_back(part);
+    if (dot == std::string_view::npos) return parts;
+    expression.remove_prefix(dot + 1);
+  }
+}
+
+}  // namespace
+
+nlohmann::json DebuggerInspector::Evaluate(const std::string& expression, int frameId) {
+  auto names = NameParts(expression);
+  if (!names) throw DebuggerRequestError("only a name (with .fields) can be evaluated");
+  const std::vector<std::string>& parts = *names;
   if (frameId > 0 && !stopped_) throw DebuggerRequestError("the script is not stopped");
   StackMark mark(L_);
   bool found = frameId > 0 && (PushLocal(frameId - 1, parts[0]) || PushUpvalue(frameId - 1, parts[0]));

@@ -25,9 +25,20 @@ int Depth(lua_State* L) {
 
 std::string Normal(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
 
+// Fields of a client's message, read without trusting their types.
 int IntArg(const nlohmann::json& args, const char* key, int fallback) {
   auto it = args.find(key);
   return it != args.end() && it->is_number_integer() ? it->get<int>() : fallback;
+}
+
+std::string TextArg(const nlohmann::json& args, const char* key) {
+  auto it = args.find(key);
+  return it != args.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+nlohmann::json ObjectArg(const nlohmann::json& args, const char* key) {
+  auto it = args.find(key);
+  return it != args.end() && it->is_object() ? *it : nlohmann::json::object();
 }
 
 }  // namespace
@@ -45,7 +56,7 @@ int DebuggerService::ConfiguredPort() {
 DebuggerService::DebuggerService(AppDomain& domain)
     : domain_(domain),
       server_({.onMessage = [this](int session, nlohmann::json message) {
-                 if (message.value("command", "") == "pause") channel_.pauseRequested.store(true);
+                 if (TextArg(message, "command") == "pause") channel_.pauseRequested.store(true);
                  channel_.Push({session, std::move(message)});
                },
                .onClose = [this](int session) { channel_.Push({session, nullptr}); }}),
@@ -152,15 +163,14 @@ void DebuggerService::Handle(const DebuggerRequest& request) {
     session_ = request.session;
   }
   const nlohmann::json& m = request.message;
-  if (m.value("type", "") != "request") return;
-  std::string command = m.value("command", "");
+  if (TextArg(m, "type") != "request") return;
+  std::string command = TextArg(m, "command");
   auto it = Handlers().find(command);
   if (it == Handlers().end()) return Respond(m, false, nullptr, "unsupported request '" + command + "'");
   if (!stopped_) inspector_.Begin(domain_.state(), false);
   nlohmann::json body = nlohmann::json::object();
   try {
-    (this->*it->second)(m.contains("arguments") && m["arguments"].is_object() ? m["arguments"] : nlohmann::json::object(),
-                        body);
+    (this->*it->second)(ObjectArg(m, "arguments"), body);
   } catch (const std::exception& e) {
     return Respond(m, false, nullptr, e.what());
   }
@@ -172,9 +182,9 @@ void DebuggerService::Handle(const DebuggerRequest& request) {
 void DebuggerService::Respond(const nlohmann::json& request, bool success, nlohmann::json body,
                               const std::string& message) {
   nlohmann::json r = {{"type", "response"},
-                      {"request_seq", request.value("seq", 0)},
+                      {"request_seq", IntArg(request, "seq", 0)},
                       {"success", success},
-                      {"command", request.value("command", "")}};
+                      {"command", TextArg(request, "command")}};
   if (!message.empty()) r["message"] = message;
   if (!body.is_null()) r["body"] = std::move(body);
   server_.Send(session_, std::move(r));
@@ -265,11 +275,13 @@ void DebuggerService::OnAttach(const nlohmann::json&, nlohmann::json&) {}
 void DebuggerService::OnConfigurationDone(const nlohmann::json&, nlohmann::json&) { configured_ = true; }
 
 void DebuggerService::OnSetBreakpoints(const nlohmann::json& args, nlohmann::json& body) {
-  std::string path = args.value("source", nlohmann::json::object()).value("path", "");
+  std::string path = TextArg(ObjectArg(args, "source"), "path");
   std::string chunk = ChunkOf(path);
   std::set<int> lines;
   nlohmann::json result = nlohmann::json::array();
-  for (auto& bp : args.value("breakpoints", nlohmann::json::array())) {
+  auto list = args.find("breakpoints");
+  if (list == args.end() || !list->is_array()) throw DebuggerRequestError("no breakpoints list");
+  for (auto& bp : *list) {
     int line = IntArg(bp, "line", 0);
     nlohmann::json r = {{"verified", !chunk.empty() && line > 0}, {"line", line}};
     if (chunk.empty()) r["message"] = "no loaded script comes from this source";
@@ -304,7 +316,7 @@ void DebuggerService::OnVariables(const nlohmann::json& args, nlohmann::json& bo
 }
 
 void DebuggerService::OnEvaluate(const nlohmann::json& args, nlohmann::json& body) {
-  body = inspector_.Evaluate(args.value("expression", ""), stopped_ ? IntArg(args, "frameId", 1) : 0);
+  body = inspector_.Evaluate(TextArg(args, "expression"), stopped_ ? IntArg(args, "frameId", 1) : 0);
 }
 
 void DebuggerService::OnContinue(const nlohmann::json&, nlohmann::json& body) {

@@ -198,6 +198,8 @@ TEST_F(DebuggerTest, DamagedFramesDropOnlyTheirClient) {
       {"scopes", {{"frameId", 1}}},
       {"stepIn", nullptr},
       {"evaluate", {{"expression", "Sample[1]"}}},
+      {"evaluate", {{"expression", std::string(200000, 'a') + "."}}},
+      {"evaluate", {{"expression", 7}}},
   };
   for (auto& [command, args] : refused) {
     peer.Request(command, args);
@@ -207,6 +209,24 @@ TEST_F(DebuggerTest, DamagedFramesDropOnlyTheirClient) {
     EXPECT_FALSE(r["success"].get<bool>()) << command;
     EXPECT_TRUE(r["message"].is_string()) << command;
   }
+  // Fields of the wrong types: no reply can name the request, yet the session goes on.
+  peer.SendBytes(engine::EncodeDapFrame(R"({"seq": "one", "type": "request", "command": 5})"));
+  peer.SendBytes(engine::EncodeDapFrame(R"({"seq": 2, "type": "request", "command": "pause", "arguments": []})"));
+  json odd = peer.Response();
+  ASSERT_FALSE(odd.is_null());
+  EXPECT_EQ(odd["request_seq"], 0);
+  EXPECT_FALSE(odd["success"].get<bool>());
+  json pause = peer.Response();
+  ASSERT_FALSE(pause.is_null());
+  EXPECT_EQ(pause["request_seq"], 2);
+  // A long name with fields is a name, looked up like any other.
+  std::string chain = "Sample";
+  for (int i = 0; i < 50000; ++i) chain += ".x";
+  peer.Request("evaluate", {{"expression", chain}});
+  json deep = peer.Response();
+  ASSERT_FALSE(deep.is_null());
+  EXPECT_EQ(deep["message"], "'x' is not a table");
+
   peer.Request("initialize", {{"adapterID", "raw"}});
   json r = peer.Response();
   ASSERT_FALSE(r.is_null());
