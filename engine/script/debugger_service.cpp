@@ -208,10 +208,24 @@ void DebuggerService::UpdateHook() {
   }
   int mask = LUA_MASKLINE;
   if (step_ == Step::Over || step_ == Step::Out) mask |= LUA_MASKRET;
-  lua_sethook(domain_.state(), Hook, mask, 0);
+  lua_State* L = domain_.state();
+  if (!hooked_ || lua_gethookmask(L) != mask) HookRegisteredCoroutines(L, mask);
+  lua_sethook(L, Hook, mask, 0);
   // Stepping inside a coroutine made before the client came needs the hook there too.
   if (stepState_ && stepState_ != domain_.state() && step_ != Step::None) lua_sethook(stepState_, Hook, mask, 0);
   hooked_ = true;
+}
+
+// Coroutines inherit the hook from the state that makes them; those made before it was set are found
+// where the host keeps them (the engine's script routines hold theirs in the registry).
+void DebuggerService::HookRegisteredCoroutines(lua_State* L, int mask) {
+  if (!lua_checkstack(L, 3)) return;
+  lua_pushnil(L);
+  while (lua_next(L, LUA_REGISTRYINDEX)) {
+    lua_State* co = lua_tothread(L, -1);
+    if (co && co != L) lua_sethook(co, Hook, mask, 0);
+    lua_pop(L, 1);
+  }
 }
 
 void DebuggerService::Detach() {

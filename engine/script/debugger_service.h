@@ -76,6 +76,7 @@ class DebuggerService {
   // Sets or clears the hook to what the client has asked for.
   void UpdateHook();
   bool HookWanted() const;
+  static void HookRegisteredCoroutines(lua_State* L, int mask);
   void Detach();
   void Resume(Step step);
   std::string ChunkOf(const std::string& path) const;

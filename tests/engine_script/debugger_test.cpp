@@ -294,6 +294,9 @@ TEST_F(DebuggerTest, TheHookIsSetOnlyWhileAClientHasABreakpoint) {
   domain->debugger().Start(0);
   lua_State* L = domain->state();
   EXPECT_EQ(lua_gethook(L), nullptr);
+  // A coroutine the host made before the client came, kept as the engine's routines keep theirs.
+  lua_State* routine = lua_newthread(L);
+  int routineRef = luaL_ref(L, LUA_REGISTRYINDEX);
   {
     RawPeer peer(domain->debugger(), domain->debugger().port());
     peer.Request("initialize");
@@ -308,6 +311,7 @@ TEST_F(DebuggerTest, TheHookIsSetOnlyWhileAClientHasABreakpoint) {
     peer.Request("configurationDone");
     peer.Response();
     EXPECT_NE(lua_gethook(L), nullptr);
+    EXPECT_NE(lua_gethook(routine), nullptr);
     peer.Request("setBreakpoints", {{"source", {{"path", "/src/Main.lua"}}}, {"breakpoints", json::array()}});
     peer.Response();
     EXPECT_EQ(lua_gethook(L), nullptr) << "breakpoints cleared";
@@ -320,6 +324,7 @@ TEST_F(DebuggerTest, TheHookIsSetOnlyWhileAClientHasABreakpoint) {
   domain->Invoke("Sample", "Update");
   EXPECT_EQ(lua_gethook(L), nullptr);
   EXPECT_EQ(Global("x"), "1");
+  luaL_unref(L, LUA_REGISTRYINDEX, routineRef);
 }
 
 TEST_F(DebuggerTest, ThePortIsASettingThatDefaultsTo56000) {

@@ -68,6 +68,11 @@ async function main() {
   assert.strictEqual(Number(evaluated.body.result), count);
   const field = await dc.evaluateRequest({ expression: 'Sample.name', frameId: top.id, context: 'watch' });
   assert.strictEqual(field.body.result, '"sample"');
+  const table = await dc.evaluateRequest({ expression: 'Sample', frameId: top.id, context: 'hover' });
+  assert.ok(table.body.variablesReference > 0);
+  const fields = await dc.variablesRequest({ variablesReference: table.body.variablesReference });
+  assert.deepStrictEqual(fields.body.variables.map((v) => v.name).sort(), ['Update', 'name']);
+  assert.match(await variable(top.id, 'Globals', 'Sample'), /^table: /);
   const code = await dc.evaluateRequest({ expression: 'os.exit()', frameId: top.id, context: 'repl' }).catch((e) => e);
   assert.ok(code instanceof Error, 'an expression that is not a name was evaluated');
 
