@@ -12,12 +12,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/settings.h"
 #include "engine/script/dap_frame_reader.h"
@@ -86,11 +88,13 @@ int Connect(const std::string& address, int port) {
   return fd;
 }
 
-// A client that shares no code with the service: its own framing, plain sockets. The main thread's
-// part is done by pumping the service while waiting.
+// A client that shares no code with the service: its own framing, plain sockets. On the main thread
+// it does the main thread's part by pumping the service while it waits; on a thread of its own
+// (`pump` none) the main loop does that.
 class RawPeer {
  public:
-  RawPeer(DebuggerService& service, int port) : service_(service), fd_(Connect("127.0.0.1", port)) {}
+  RawPeer(DebuggerService* pump, int port) : pump_(pump), fd_(Connect("127.0.0.1", port)) {}
+  RawPeer(DebuggerService& pump, int port) : RawPeer(&pump, port) {}
   ~RawPeer() {
     if (fd_ >= 0) close(fd_);
   }
@@ -109,7 +113,7 @@ class RawPeer {
     auto deadline = Clock::now() + std::chrono::seconds(5);
     while (Clock::now() < deadline) {
       if (auto m = Cut()) return *m;
-      service_.ProcessRequests();
+      if (pump_) pump_->ProcessRequests();
       pollfd p{fd_, POLLIN, 0};
       if (poll(&p, 1, 5) <= 0) continue;
       char chunk[4096];
@@ -126,6 +130,12 @@ class RawPeer {
   json Response() {
     for (json m = Next(); !m.is_null(); m = Next())
       if (m["type"] == "response") return m;
+    return nullptr;
+  }
+  // The next event named `name`, skipping responses.
+  json Event(const std::string& name) {
+    for (json m = Next(); !m.is_null(); m = Next())
+      if (m["type"] == "event" && m["event"] == name) return m;
     return nullptr;
   }
   // Whether the service closed the connection within five seconds.
@@ -149,7 +159,7 @@ class RawPeer {
     return body;
   }
 
-  DebuggerService& service_;
+  DebuggerService* pump_;
   int fd_;
   int seq_ = 0;
   std::string in_;
@@ -325,6 +335,81 @@ TEST_F(DebuggerTest, TheHookIsSetOnlyWhileAClientHasABreakpoint) {
   EXPECT_EQ(lua_gethook(L), nullptr);
   EXPECT_EQ(Global("x"), "1");
   luaL_unref(L, LUA_REGISTRYINDEX, routineRef);
+}
+
+TEST_F(DebuggerTest, StepsOutPastTheHostIntoACoroutineMadeBeforeTheClient) {
+  domain->LoadAssembly(R"lua(Sample = {}
+local n = 0
+function Sample.Update()
+  n = n + 1
+end
+function Sample.Tick()
+  while true do
+    coroutine.yield()
+  end
+end
+)lua",
+                       R"({"chunk": "@Main.lua", "sources": {"@Main.lua": "/src/Main.lua"}})");
+  DebuggerService& service = domain->debugger();
+  service.Start(0);
+  lua_State* L = domain->state();
+  lua_State* co = lua_newthread(L);
+  int coRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_getglobal(co, "Sample");
+  lua_getfield(co, -1, "Tick");
+  lua_remove(co, -2);
+
+  std::atomic<bool> done{false};
+  json atBreakpoint, afterStepOut;
+  std::thread client([&] {
+    RawPeer peer(nullptr, service.port());
+    peer.Request("initialize");
+    peer.Response();
+    peer.Request("setBreakpoints", {{"source", {{"path", "/src/Main.lua"}}}, {"breakpoints", {{{"line", 4}}}}});
+    peer.Response();
+    peer.Request("configurationDone");
+    peer.Response();
+    if (!peer.Event("stopped").is_null()) {
+      peer.Request("stackTrace", {{"threadId", 1}});
+      atBreakpoint = peer.Response();
+      peer.Request("setBreakpoints", {{"source", {{"path", "/src/Main.lua"}}}, {"breakpoints", json::array()}});
+      peer.Response();
+      peer.Request("stepOut", {{"threadId", 1}});
+      json stop = peer.Event("stopped");
+      peer.Request("stackTrace", {{"threadId", 1}});
+      afterStepOut = peer.Response();
+      afterStepOut["reason"] = stop.is_null() ? json() : stop["body"]["reason"];
+    }
+    peer.Request("disconnect");
+    peer.Response();
+    done = true;
+  });
+  // The main loop: the logic's update, then the coroutine's step, every frame.
+  auto deadline = Clock::now() + std::chrono::seconds(20);
+  while (!done && Clock::now() < deadline) {
+    domain->Invoke("Sample", "Update");
+    int nres = 0;
+    int status = lua_resume(co, L, 0, &nres);
+    lua_pop(co, nres);
+    if (status != LUA_YIELD) {
+      ADD_FAILURE() << "the coroutine ended: " << status;
+      break;
+    }
+  }
+  client.join();
+  luaL_unref(L, LUA_REGISTRYINDEX, coRef);
+
+  ASSERT_TRUE(atBreakpoint.is_object()) << "never stopped at the breakpoint";
+  EXPECT_EQ(atBreakpoint["body"]["stackFrames"][0]["line"], 4);
+  EXPECT_EQ(atBreakpoint["body"]["stackFrames"][0]["source"]["path"], "/src/Main.lua");
+  // Update returns to the host; the next line run is the coroutine's, which the hook reaches.
+  ASSERT_TRUE(afterStepOut.is_object());
+  EXPECT_EQ(afterStepOut["reason"], "step");
+  json top = afterStepOut["body"]["stackFrames"][0];
+  EXPECT_EQ(top["name"], "function <Main.lua:6>") << afterStepOut;
+  EXPECT_GE(top["line"].get<int>(), 7);
+  EXPECT_LE(top["line"].get<int>(), 9);
+  EXPECT_EQ(lua_gethook(L), nullptr);
 }
 
 TEST_F(DebuggerTest, ThePortIsASettingThatDefaultsTo56000) {
