@@ -5,7 +5,6 @@
 #include <charconv>
 #include <filesystem>
 
-#include "engine/core/console.h"
 #include "engine/core/guarded_call.h"
 #include "engine/core/settings.h"
 #include "engine/script/app_domain.h"
@@ -66,8 +65,8 @@ DebuggerService::~DebuggerService() { Stop(); }
 
 void DebuggerService::Start(int port) {
   if (port < 0 || port > 65535) throw std::invalid_argument("not a port: " + std::to_string(port));
+  // No console line: the loader's start-up lines are fixed, and the port is the setting's.
   server_.Start(static_cast<uint16_t>(port));
-  Debug::Log("script debugger: listening on 127.0.0.1:" + std::to_string(server_.port()));
 }
 
 void DebuggerService::Stop() {
@@ -89,14 +88,12 @@ void DebuggerService::Hook(lua_State* L, lua_Debug* ar) {
     return;
   }
   // Nothing may unwind out of here: the interpreter is C and its frames would be skipped.
-  try {
+  GuardedCall("the script debugger's hook", [&] {
     if (ar->event == LUA_HOOKLINE)
       self->OnLine(L, ar);
     else if (ar->event == LUA_HOOKRET)
       self->OnReturn(L);
-  } catch (...) {
-    Debug::LogError("script debugger: " + CurrentExceptionMessage());
-  }
+  });
 }
 
 void DebuggerService::OnLine(lua_State* L, lua_Debug* ar) {
@@ -152,6 +149,12 @@ void DebuggerService::TakeRequests() {
 }
 
 void DebuggerService::Handle(const DebuggerRequest& request) {
+  // A request that fails past its own reply (the reply cannot be queued, say) ends alone; the
+  // session and a stopped game's wait go on.
+  GuardedCall("a script debugger request", [&] { Dispatch(request); });
+}
+
+void DebuggerService::Dispatch(const DebuggerRequest& request) {
   if (request.message.is_null()) {
     if (request.session == session_) Detach();
     return;

@@ -7,7 +7,7 @@
 //   domain.debugger().Start(engine::DebuggerService::ConfiguredPort());   // "script_debugger_port"
 //
 // Threads: the network thread (DapServer) only frames and queues requests and writes replies. The
-// main thread takes the requests before each script call the domain makes, and, while the game is
+// main thread takes the requests before each entry call the domain makes, and, while the game is
 // stopped at a breakpoint, waits for them inside the debug hook; every look at the interpreter
 // happens there. The hook is set only while a client is attached (and has ended its configuration)
 // and has a breakpoint, a step or a pause pending, so an unattached service costs one atomic load per script call. Detaching, or the
@@ -47,13 +47,13 @@ class DebuggerService {
   // Listens on 127.0.0.1:`port` (0: a free port); throws std::runtime_error when it cannot. May run
   // on the loader's worker thread: requests are taken on the main thread only.
   void Start(int port);
-  // Drops the client (the game resumes) and stops listening.
+  // Main thread: drops the client (the game resumes) and stops listening.
   void Stop();
   bool running() const { return server_.running(); }
   int port() const { return server_.port(); }
 
-  // Main thread, outside the script: handles the requests that arrived. The domain calls it before
-  // each script call.
+  // Main thread, outside the script: handles the requests that arrived. AppDomain::Invoke calls it
+  // before each entry call, so requests are taken at least once a frame while the game runs.
   void ProcessRequests() {
     if (channel_.waiting()) TakeRequests();
   }
@@ -71,6 +71,7 @@ class DebuggerService {
   void StopHere(lua_State* L, const char* reason);
   void TakeRequests();
   void Handle(const DebuggerRequest& request);
+  void Dispatch(const DebuggerRequest& request);
   void Respond(const nlohmann::json& request, bool success, nlohmann::json body, const std::string& message);
   void SendEvent(const std::string& event, nlohmann::json body);
   // Sets or clears the hook to what the client has asked for.
