@@ -1,7 +1,7 @@
 // The interpreter's debugger service: a Debug Adapter Protocol server on 127.0.0.1 that lets any
 // standard debug client attach to the running logic, set breakpoints by source line, look at the
-// stack, locals, upvalues and globals, step and continue. The domain starts it when the assembly
-// came with symbols; the symbol image maps chunk names to the source paths the client knows.
+// stack, locals, upvalues and globals, step and continue. The host starts it when the assembly came
+// with symbols; the symbol image maps chunk names to the source paths the client knows.
 //
 //   domain.LoadAssembly(image, symbols);
 //   domain.debugger().Start(engine::DebuggerService::ConfiguredPort());   // "script_debugger_port"
@@ -10,8 +10,8 @@
 // main thread takes the requests before each entry call the domain makes, and, while the game is
 // stopped at a breakpoint, waits for them inside the debug hook; every look at the interpreter
 // happens there. The hook is set only while a client is attached (and has ended its configuration)
-// and has a breakpoint, a step or a pause pending, so an unattached service costs one atomic load per script call. Detaching, or the
-// client going away, resumes the game.
+// and has a breakpoint, a step or a pause pending, so an unattached service costs one atomic load
+// per entry call. Detaching, or the client going away, resumes the game.
 #pragma once
 
 #include <memory>
