@@ -31,3 +31,12 @@ if ((${#missing[@]})); then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The script debugger's test drives it with a standard Debug Adapter Protocol client on Node.
+command -v npm >/dev/null || {
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get install -y -qq --no-install-recommends nodejs npm
+}
+DAP_CLIENT="$(dirname "$0")/../tests/engine_script/dap_client"
+[ -d "$DAP_CLIENT/node_modules/@vscode/debugadapter-testsupport" ] || npm ci --silent --prefix "$DAP_CLIENT"
