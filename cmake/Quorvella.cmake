@@ -22,6 +22,9 @@ if(QV_SANITIZE STREQUAL "address")
   add_link_options(-fsanitize=address,undefined)
 elseif(QV_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # Asio's handler fences are not modelled by TSan; GCC warns about each one, in every file that
+  # posts to an io_context.
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-tsan>)
   add_link_options(-fsanitize=thread)
 elseif(NOT QV_SANITIZE STREQUAL "")
   message(FATAL_ERROR "QV_SANITIZE must be empty, address or thread")
