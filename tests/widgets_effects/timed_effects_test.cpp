@@ -141,6 +141,17 @@ TEST_F(CountdownTest, WithoutAnImageTheDrainFailsClearly) {
   EXPECT_THROW(c->SetUseTime(1.0f), engine::MissingReferenceException);
 }
 
+TEST_F(CountdownTest, ACopiedRingDrainsItsOwnImage) {
+  MakeRing(1.0f);
+  GameObject* copy = engine::Instantiate(ring.get());
+  auto* copied = copy->GetComponent<SEffectCountdownCircle>();
+  engine::Image* ownImage = copy->transform()->Find("Ring")->gameObject()->GetComponent<engine::Image>();
+  EXPECT_EQ(copied->LinkImg.get(), ownImage);
+  engine::Object::Destroy(ring.get());
+  Frames(6);
+  EXPECT_NEAR(ownImage->fillAmount(), Left(0.5f), 1e-4f);
+}
+
 class ItemEffectTest : public effects_test::EffectsTest {
  protected:
   void SetUp() override {
