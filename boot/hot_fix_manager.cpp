@@ -89,7 +89,7 @@ void HotFixManager::LoadAssemblyForAB(const std::string& path) {
   try {
     publicKey = engine::Settings::GetOr("hotfix_public_key", "");
   } catch (const std::exception& e) {
-    BundleFailed(e.what());
+    LoadFailed("bundle", e.what());
     return;
   }
   engine::AssetBundle::LoadSignedFromFileAsync(path, publicKey)->OnCompleted(OnCompleted);
@@ -101,7 +101,7 @@ void HotFixManager::OnCompleted(engine::AssetBundleCreateRequest& request) {
   request.OnCompleted(nullptr);
   abHotfix = request.assetBundle();
   if (!abHotfix) {
-    BundleFailed(request.error());
+    LoadFailed("bundle", request.error());
     return;
   }
   abHotfix->LoadAllAssetsAsync()->OnCompleted(OnObjCompleted);
@@ -110,23 +110,19 @@ void HotFixManager::OnCompleted(engine::AssetBundleCreateRequest& request) {
 void HotFixManager::OnObjCompleted(engine::AssetBundleRequest& request) {
   request.OnCompleted(nullptr);
   if (!abHotfix) return;
-  if (!request.error().empty()) {
-    BundleFailed(request.error());
-  } else if (abHotfix->Contains(kDllAsset)) {
+  std::string failure = request.error();
+  if (failure.empty() && abHotfix->Contains(kDllAsset)) {
     try {
       Dll = std::string(abHotfix->LoadAsset(kDllAsset)->text());
     } catch (const engine::AssetBundleError& e) {
-      BundleFailed(e.what());
+      failure = e.what();
     }
     if (Dll) OnLoaded();
   }
   abHotfix->Unload(true);
   abHotfix.reset();
-}
-
-void HotFixManager::BundleFailed(const std::string& message) {
-  engine::Debug::LogError("hot-update bundle failed to load: " + message);
-  if (OnLoadFailed) OnLoadFailed(message);
+  // Reported once the bundle is closed, so a hook that starts over finds none open.
+  if (!failure.empty()) LoadFailed("bundle", failure);
 }
 
 // ---- plain-file route
@@ -189,8 +185,7 @@ void HotFixManager::Update() {
   if (IsDomainTaskOver.load(std::memory_order_acquire)) {
     IsDomainTaskOver.store(false, std::memory_order_relaxed);
     if (!loadFailure_.empty()) {
-      engine::Debug::LogError("hot-update assembly failed to load: " + loadFailure_);
-      if (OnLoadFailed) OnLoadFailed(loadFailure_);
+      LoadFailed("assembly", loadFailure_);
       return;
     }
     OnHotFixLoaded();
@@ -243,6 +238,12 @@ void HotFixManager::Call(EntryMethod method, const std::vector<engine::ScriptVal
   } else {
     EntryType().Call(Appdomain(), method, args);
   }
+}
+
+// Every failed load leaves here: one error line, then the launcher's hook.
+void HotFixManager::LoadFailed(const char* what, const std::string& message) {
+  engine::Debug::LogError(std::string("hot-update ") + what + " failed to load: " + message);
+  if (OnLoadFailed) OnLoadFailed(message);
 }
 
 ScriptEntryType& HotFixManager::EntryType() { return gEntryType; }

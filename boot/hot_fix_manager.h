@@ -87,8 +87,6 @@ class HotFixManager {
   static void LoadAssemblyForAB(const std::string& path);
   static void OnCompleted(engine::AssetBundleCreateRequest& request);
   static void OnObjCompleted(engine::AssetBundleRequest& request);
-  // The bundle route has failed: one error line and the failure hook; nothing is started.
-  static void BundleFailed(const std::string& message);
   static void LoadAssemblyForDLL();
   static void OnDllLoaded(const std::shared_ptr<engine::WebRequest>& request);
   static void OnPdbLoaded(const std::shared_ptr<engine::WebRequest>& request);
@@ -96,6 +94,9 @@ class HotFixManager {
   static void LoaderTask();
   static void InitializeTorvane();
   static void Dispose();
+  // A load has failed (`what`: "bundle" or "assembly"): one error line and the failure hook;
+  // nothing is started.
+  static void LoadFailed(const char* what, const std::string& message);
   static void Call(EntryMethod method, const std::vector<engine::ScriptValue>& args = {});
   static ScriptEntryType& EntryType();
 

@@ -79,6 +79,27 @@ TEST_F(BundleSignatureTest, AWellSignedBundleRuns) {
   EXPECT_TRUE(console.texts(engine::LogType::Error).empty());
 }
 
+// The launcher's reconnect starts the route again: once the package is signed it runs, with the
+// messages that waited through the refusal.
+TEST_F(BundleSignatureTest, AStartAfterARefusalRunsTheNowSignedBundle) {
+  WriteTrustedBundle(kLogic);
+  const std::string sig = ReadFile(BundlePath().string() + ".sig");
+  std::filesystem::remove(BundlePath().string() + ".sig");
+  UseBundleRoute();
+  int failures = 0;
+  HotFixManager::OnLoadFailed = [&](const std::string&) {
+    ++failures;
+    WriteFile(BundlePath().string() + ".sig", sig);
+    HotFixManager::Start();
+  };
+  HotFixManager::SentMsg("pay", "1");
+  HotFixManager::Start();
+  HotFixManager::GameStart();
+  ASSERT_TRUE(FramesUntilStarted());
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Start", "GameStart", "Msg pay 1", "LateUpdate"}));
+}
+
 TEST_F(BundleSignatureTest, BadlySignedOrDamagedBundlesAreRefused) {
   const std::string mismatch = "the package signature does not match the package and the public key";
   struct Case {
