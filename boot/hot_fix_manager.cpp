@@ -6,6 +6,7 @@
 #include "boot/compiled_entry_types.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/core/console.h"
+#include "engine/core/settings.h"
 #include "engine/script/engine_bindings.h"
 #include "engine/web/web_request.h"
 #include "foundation/app_config.h"
@@ -80,32 +81,48 @@ void HotFixManager::Start() {
 
 // ---- bundle route
 
+// The bundle is opened only when its detached signature "<path>.sig" checks out against the
+// setting "hotfix_public_key"; downloaded code never runs unchecked.
 void HotFixManager::LoadAssemblyForAB(const std::string& path) {
   engine::Debug::Log(path);
-  engine::AssetBundle::LoadFromFileAsync(path)->OnCompleted(OnCompleted);
+  std::string publicKey;
+  try {
+    publicKey = engine::Settings::GetOr("hotfix_public_key", "");
+  } catch (const std::exception& e) {
+    LoadFailed("bundle", e.what());
+    return;
+  }
+  engine::AssetBundle::LoadSignedFromFileAsync(path, publicKey)->OnCompleted(OnCompleted);
 }
 
-// A bundle that did not load, or one without the assembly asset, ends the route.
+// A bundle that did not load (missing, badly signed or damaged) is a failed load; one without the
+// assembly asset ends the route.
 void HotFixManager::OnCompleted(engine::AssetBundleCreateRequest& request) {
   request.OnCompleted(nullptr);
   abHotfix = request.assetBundle();
-  if (!abHotfix) return;
+  if (!abHotfix) {
+    LoadFailed("bundle", request.error());
+    return;
+  }
   abHotfix->LoadAllAssetsAsync()->OnCompleted(OnObjCompleted);
 }
 
 void HotFixManager::OnObjCompleted(engine::AssetBundleRequest& request) {
   request.OnCompleted(nullptr);
   if (!abHotfix) return;
-  if (request.error().empty() && abHotfix->Contains(kDllAsset)) {
+  std::string failure = request.error();
+  if (failure.empty() && abHotfix->Contains(kDllAsset)) {
     try {
       Dll = std::string(abHotfix->LoadAsset(kDllAsset)->text());
     } catch (const engine::AssetBundleError& e) {
-      engine::Debug::LogError(e.what());
+      failure = e.what();
     }
     if (Dll) OnLoaded();
   }
   abHotfix->Unload(true);
   abHotfix.reset();
+  // Reported once the bundle is closed, so a hook that starts over finds none open.
+  if (!failure.empty()) LoadFailed("bundle", failure);
 }
 
 // ---- plain-file route
@@ -168,8 +185,7 @@ void HotFixManager::Update() {
   if (IsDomainTaskOver.load(std::memory_order_acquire)) {
     IsDomainTaskOver.store(false, std::memory_order_relaxed);
     if (!loadFailure_.empty()) {
-      engine::Debug::LogError("hot-update assembly failed to load: " + loadFailure_);
-      if (OnLoadFailed) OnLoadFailed(loadFailure_);
+      LoadFailed("assembly", loadFailure_);
       return;
     }
     OnHotFixLoaded();
@@ -222,6 +238,12 @@ void HotFixManager::Call(EntryMethod method, const std::vector<engine::ScriptVal
   } else {
     EntryType().Call(Appdomain(), method, args);
   }
+}
+
+// Every failed load leaves here: one error line, then the launcher's hook.
+void HotFixManager::LoadFailed(const char* what, const std::string& message) {
+  engine::Debug::LogError(std::string("hot-update ") + what + " failed to load: " + message);
+  if (OnLoadFailed) OnLoadFailed(message);
 }
 
 ScriptEntryType& HotFixManager::EntryType() { return gEntryType; }

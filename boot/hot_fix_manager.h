@@ -13,9 +13,13 @@
 // registrations there). `IsDomainTaskOver` is its one hand-over: written last with release, read
 // and cleared by the main thread with acquire. Everything else is main-thread state.
 //
-// A failed load is not a running logic: the failure is logged with the interpreter's message, the
-// entry type is never called, the queued messages stay queued and `OnLoadFailed` runs on the main
-// thread, so the launcher can offer to reconnect.
+// The bundle route opens the hot-update bundle only when its detached signature "<bundle>.sig"
+// (package_signature.h) checks out against the setting "hotfix_public_key".
+//
+// A failed load is not a running logic: a bundle that is missing, unsigned, badly signed or
+// damaged, or an assembly the interpreter refuses, is logged in one error line, the entry type is
+// never called, the queued messages stay queued and `OnLoadFailed` runs on the main thread, so the
+// launcher can offer to reconnect.
 #pragma once
 
 #include <array>
@@ -90,6 +94,9 @@ class HotFixManager {
   static void LoaderTask();
   static void InitializeTorvane();
   static void Dispose();
+  // A load has failed (`what`: "bundle" or "assembly"): one error line and the failure hook;
+  // nothing is started.
+  static void LoadFailed(const char* what, const std::string& message);
   static void Call(EntryMethod method, const std::vector<engine::ScriptValue>& args = {});
   static ScriptEntryType& EntryType();
 

@@ -1,22 +1,27 @@
-// Shared by the host suites: a clean engine on the manual clock, the host and the configuration at
-// their defaults, a temporary current folder for the plain-file route, a scene object that drives
-// the host every frame the way the launcher does, and the console captured.
+// Shared by the host suites: a clean engine on the manual clock, the host, the configuration and the
+// settings at their defaults, a temporary current folder for the plain-file route, a scene object
+// that drives the host every frame the way the launcher does, and the console captured. Bundles are
+// written with libzip and signed by the signing tool with key pairs the tests make.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "boot/hot_fix_manager.h"
 #include "boot/sthnouse_main.h"
 #include "engine/core/core.h"
+#include "engine/core/settings.h"
 #include "engine/web/web_request.h"
 #include "foundation/app_config.h"
 
@@ -45,11 +50,33 @@ function M.Msg(t, m) rec("Msg " .. t .. " " .. m) end
 
 inline const char* kSymbols = R"({"chunk": "@HotFix_Project/Main.lua", "sources": {}})";
 
+using BundleEntries = std::vector<std::pair<std::string, std::string>>;
+
+inline std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+inline std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+// A key pair made by the signing tool: the private key file and the public key's text.
+struct KeyPair {
+  std::filesystem::path privateFile;
+  std::string publicKey;
+};
+
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Engine::ResetForTests();
     engine::Time::UseManualClock(true);
+    engine::Settings::Reset();
     AppConfig::ResetToDefaults();
     AppConfig::ResouceType = 0;
     AppConfig::IsLocalScript = false;
@@ -65,6 +92,7 @@ class HostTest : public ::testing::Test {
   void TearDown() override {
     HotFixManager::ResetForTests();
     engine::Engine::ResetForTests();
+    engine::Settings::Reset();
     AppConfig::ResetToDefaults();
     std::filesystem::current_path(oldDir);
     std::filesystem::remove_all(dir);
@@ -76,6 +104,53 @@ class HostTest : public ::testing::Test {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "HotFix_Project.dll", std::ios::binary) << dll;
     if (pdb) std::ofstream(folder / "HotFix_Project.pdb", std::ios::binary) << *pdb;
+  }
+
+  // The folder the bundle route reads "hotfix/hotfix" from.
+  std::filesystem::path BundleHead() const { return dir / "AssetBundles" / "Android"; }
+  std::filesystem::path BundlePath() const { return BundleHead() / "hotfix" / "hotfix"; }
+  // Points the configuration at BundleHead() for the bundle route of `resourceType`.
+  void UseBundleRoute(int resourceType = 2) {
+    AppConfig::ResouceType = resourceType;
+    AppConfig::AB_PATH_HEAD = BundleHead().string();
+  }
+
+  // Writes the hot-update bundle (unsigned) with the given entries.
+  void WriteBundle(const BundleEntries& entries) {
+    std::filesystem::create_directories(BundlePath().parent_path());
+    int err = 0;
+    zip_t* z = zip_open(BundlePath().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    for (auto& [name, bytes] : entries) {
+      zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
+      ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+  }
+
+  // A new key pair named `name` in the test's folder.
+  KeyPair MakeKeys(const std::string& name) {
+    auto folder = dir / "keys";
+    std::filesystem::create_directories(folder);
+    KeyPair keys{folder / (name + ".key"), ""};
+    const auto pub = folder / (name + ".pub");
+    EXPECT_EQ(std::system((Quote(QV_SIGN_PACKAGE) + " keygen " + Quote(keys.privateFile) + " " + Quote(pub)).c_str()), 0);
+    keys.publicKey = ReadFile(pub);
+    while (!keys.publicKey.empty() && keys.publicKey.back() == '\n') keys.publicKey.pop_back();
+    return keys;
+  }
+  // Writes "<package>.sig" beside `package`.
+  static void Sign(const KeyPair& keys, const std::filesystem::path& package) {
+    ASSERT_EQ(std::system((Quote(QV_SIGN_PACKAGE) + " sign " + Quote(keys.privateFile) + " " + Quote(package)).c_str()), 0);
+  }
+  // The bundle with the given entries, signed by a key pair of its own whose public key is the
+  // setting "hotfix_public_key"; the pair is returned.
+  KeyPair WriteTrustedBundle(const BundleEntries& entries) {
+    WriteBundle(entries);
+    KeyPair keys = MakeKeys("trusted");
+    Sign(keys, BundlePath());
+    engine::Settings::Set("hotfix_public_key", keys.publicKey);
+    return keys;
   }
 
   static void Frame() { engine::Engine::Step(1.0f / 60); }

@@ -1,8 +1,6 @@
 // The plain-file route with and without its symbols, a failed fetch, the local-script route, and
-// the bundle route's reader.
+// the bundle route's reader on well-signed bundles.
 #include "tests/boot_host/host_fixture.h"
-
-#include <zip.h>
 
 #include "boot/compiled_entry_types.h"
 
@@ -81,71 +79,43 @@ TEST_F(HostTest, CompiledEntryTypesAreFoundWithoutRegardToCase) {
   EXPECT_THROW(main.Invoke("Pause", {std::string("yes")}), std::invalid_argument);
 }
 
-// Writes the hot-update bundle "hotfix/hotfix" under `head` with the given entries.
-void WriteBundle(const std::filesystem::path& head, const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::filesystem::create_directories(head / "hotfix");
-  int err = 0;
-  zip_t* z = zip_open((head / "hotfix" / "hotfix").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-  ASSERT_NE(z, nullptr);
-  for (auto& [name, bytes] : entries) {
-    zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
-    ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE), 0);
-  }
-  ASSERT_EQ(zip_close(z), 0);
-}
-
 TEST_F(HostTest, BundleRouteLoadsTheDllAssetOfTheHotfixBundleWithoutSymbols) {
   for (int type : {1, 2}) {
     SCOPED_TRACE(type);
     TearDown();
     SetUp();
-    auto head = dir / "AssetBundles" / "Android";
-    WriteBundle(head, {{"readme.txt", "other asset"}, {"HotFix_Project_dll_res", kRecorder}});
+    WriteTrustedBundle({{"readme.txt", "other asset"}, {"HotFix_Project_dll_res", kRecorder}});
     // Symbol files beside the program are not the bundle route's.
     WriteAssembly("error('the plain files are not read')", kSymbols);
-    AppConfig::ResouceType = type;
-    AppConfig::AB_PATH_HEAD = head.string();
+    UseBundleRoute(type);
     int debuggerStarts = 0;
     HotFixManager::StartDebugService = [&](engine::AppDomain&, int) { ++debuggerStarts; };
     HotFixManager::Start();
     HotFixManager::GameStart();
     ASSERT_TRUE(FramesUntilStarted());
-    EXPECT_EQ(console.texts()[0], (head / "hotfix" / "hotfix").string());
+    EXPECT_EQ(console.texts()[0], BundlePath().string());
     EXPECT_EQ(Entries(), (Strings{"Start", "GameStart", "LateUpdate"}));
     EXPECT_EQ(debuggerStarts, 0);
     EXPECT_EQ(HotFixManager::Appdomain().symbols().chunk, "");
   }
 }
 
-TEST_F(HostTest, ABundleThatDoesNotLoadOrLacksTheAssetEndsTheRoute) {
-  struct Case {
-    const char* name;
-    std::optional<std::vector<std::pair<std::string, std::string>>> entries;  // none: no file
-  };
-  const Case cases[] = {
-      {"no bundle file", std::nullopt},
-      {"no dll asset", std::vector<std::pair<std::string, std::string>>{{"HotFix_Project_pdb_res", "{}"}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    auto head = dir / "AssetBundles" / "Android";
-    if (c.entries) WriteBundle(head, *c.entries);
-    AppConfig::ResouceType = 2;
-    AppConfig::AB_PATH_HEAD = head.string();
-    bool failed = false;
-    HotFixManager::OnLoadFailed = [&](const std::string&) { failed = true; };
-    HotFixManager::Start();
-    HotFixManager::GameStart();
-    for (int i = 0; i < 60; ++i) {
-      engine::WebRequest::WaitForActivity(1);
-      Frame();
-    }
-    EXPECT_TRUE(Entries().empty());
-    EXPECT_FALSE(failed);
-    EXPECT_FALSE(HotFixManager::Appdomain().loaded());
+// A well-signed bundle without the assembly asset ends the route without a report.
+TEST_F(HostTest, ABundleThatLacksTheAssetEndsTheRoute) {
+  WriteTrustedBundle({{"HotFix_Project_pdb_res", "{}"}});
+  UseBundleRoute();
+  bool failed = false;
+  HotFixManager::OnLoadFailed = [&](const std::string&) { failed = true; };
+  HotFixManager::Start();
+  HotFixManager::GameStart();
+  for (int i = 0; i < 60; ++i) {
+    engine::WebRequest::WaitForActivity(1);
+    Frame();
   }
+  EXPECT_TRUE(Entries().empty());
+  EXPECT_FALSE(failed);
+  EXPECT_TRUE(console.texts(engine::LogType::Error).empty());
+  EXPECT_FALSE(HotFixManager::Appdomain().loaded());
 }
 
 }  // namespace

@@ -4,25 +4,19 @@
 
 #include <zip.h>
 
-#include <sstream>
+#include "engine/assets/package_signature.h"
 
 namespace host_test {
 namespace {
 
 const std::filesystem::path kOut = QV_HOTFIX_OUT;
 
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+const std::filesystem::path kPackage = kOut / "hotfix" / (std::string("hotfix_") + QV_HOTFIX_VERSION + ".zip");
 
 TEST(HotfixPackage, ZipHoldsTheDllAssetWithTheChunkBytes) {
-  auto zipPath = kOut / "hotfix" / (std::string("hotfix_") + QV_HOTFIX_VERSION + ".zip");
   int err = 0;
-  zip_t* z = zip_open(zipPath.c_str(), ZIP_RDONLY, &err);
-  ASSERT_NE(z, nullptr) << zipPath;
+  zip_t* z = zip_open(kPackage.c_str(), ZIP_RDONLY, &err);
+  ASSERT_NE(z, nullptr) << kPackage;
   ASSERT_EQ(zip_get_num_entries(z, 0), 1);
   EXPECT_STREQ(zip_get_name(z, 0, 0), "HotFix_Project_dll_res");
   zip_stat_t st;
@@ -39,17 +33,30 @@ TEST(HotfixPackage, ZipHoldsTheDllAssetWithTheChunkBytes) {
 
 class SampleTest : public HostTest, public ::testing::WithParamInterface<int> {};
 
+// The build signs the package with its development key, whose public key is the installed
+// settings file's "hotfix_public_key".
+TEST(HotfixPackage, TheBuildSignsThePackageWithItsDevelopmentKey) {
+  std::string devPublic = ReadFile(std::filesystem::path(QV_DEV_KEY_DIR) / "hotfix_dev.pub");
+  while (!devPublic.empty() && devPublic.back() == '\n') devPublic.pop_back();
+  ASSERT_EQ(engine::Settings::Get("hotfix_public_key"), devPublic);
+  const std::string package = ReadFile(kPackage);
+  const std::string sig = ReadFile(engine::PackageSignature::SignaturePath(kPackage.string()));
+  auto bytes = std::span(reinterpret_cast<const uint8_t*>(package.data()), package.size());
+  auto check = engine::PackageSignature::Verify(bytes, sig, devPublic);
+  EXPECT_TRUE(check) << check.error;
+}
+
 // Resource type 0 reads the plain files with their symbols; 2 reads the package as the bundle
-// "hotfix/hotfix", the way the package check stores it.
+// "hotfix/hotfix" with its signature "hotfix/hotfix.sig", the way the package check stores them.
 TEST_P(SampleTest, TheSamplePackageRunsEndToEnd) {
   AppConfig::ResouceType = GetParam();
   if (GetParam() == 0) {
     std::filesystem::copy(kOut / "HotFix_Project", dir / "HotFix_Project", std::filesystem::copy_options::recursive);
   } else {
-    auto head = dir / "AssetBundles" / "Android";
-    std::filesystem::create_directories(head / "hotfix");
-    std::filesystem::copy_file(kOut / "hotfix" / (std::string("hotfix_") + QV_HOTFIX_VERSION + ".zip"), head / "hotfix" / "hotfix");
-    AppConfig::AB_PATH_HEAD = head.string();
+    std::filesystem::create_directories(BundlePath().parent_path());
+    std::filesystem::copy_file(kPackage, BundlePath());
+    std::filesystem::copy_file(kPackage.string() + ".sig", BundlePath().string() + ".sig");
+    UseBundleRoute();
   }
   int debugger = 0;
   HotFixManager::StartDebugService = [&](engine::AppDomain&, int) { ++debugger; };
