@@ -7,6 +7,7 @@
 #include "engine/assets/asset_bundle.h"
 #include "engine/core/console.h"
 #include "engine/core/settings.h"
+#include "engine/script/debugger_service.h"
 #include "engine/script/engine_bindings.h"
 #include "engine/web/web_request.h"
 #include "foundation/app_config.h"
@@ -49,7 +50,25 @@ std::vector<std::array<std::string, 2>> HotFixManager::ListMsg;
 std::string HotFixManager::loadFailure_;
 
 std::function<void(const std::string&)> HotFixManager::OnLoadFailed;
-std::function<void(engine::AppDomain&, int)> HotFixManager::StartDebugService;
+std::function<void(engine::AppDomain&, int)> HotFixManager::StartDebugService = HotFixManager::StartScriptDebugger;
+
+int HotFixManager::DebuggerPort() {
+  try {
+    return engine::DebuggerService::ConfiguredPort();
+  } catch (const std::exception& e) {
+    engine::Debug::LogWarning(std::string("script debugger port: ") + e.what());
+    return engine::DebuggerService::kDefaultPort;
+  }
+}
+
+void HotFixManager::StartScriptDebugger(engine::AppDomain& domain, int port) {
+  // The game runs on without a debugger when the port cannot be had.
+  try {
+    domain.debugger().Start(port);
+  } catch (const std::exception& e) {
+    engine::Debug::LogWarning(std::string("script debugger not started: ") + e.what());
+  }
+}
 std::function<void(engine::AppDomain&)> HotFixManager::RegisterTypes = engine::RegisterEngineTypes;
 
 engine::AppDomain& HotFixManager::Appdomain() {
@@ -162,7 +181,7 @@ void HotFixManager::LoaderTask() {
   try {
     if (SPdb) {
       Appdomain().LoadAssembly(*SDll, *SPdb);
-      if (StartDebugService) StartDebugService(Appdomain(), kDebuggerPort);
+      if (StartDebugService) StartDebugService(Appdomain(), DebuggerPort());
     } else {
       Appdomain().LoadAssembly(*SDll);
     }

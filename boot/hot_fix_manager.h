@@ -51,7 +51,9 @@ class HotFixManager {
   static constexpr const char* kDllUrl = "file:///./HotFix_Project/StreamingAssets/HotFix_Project.dll";
   static constexpr const char* kPdbUrl = "file:///./HotFix_Project/StreamingAssets/HotFix_Project.pdb";
   static constexpr const char* kLocalEntryType = "sthnouse.Main";
-  static constexpr int kDebuggerPort = 56000;
+  // The debugger's port: the setting "script_debugger_port", 56000 without it (or, with a warning,
+  // when it is not a port).
+  static int DebuggerPort();
 
   // The interpreter's domain, made on first use.
   static engine::AppDomain& Appdomain();
@@ -71,8 +73,10 @@ class HotFixManager {
   // Runs on the main thread when the loaded assembly turns out unusable, with the failure's text.
   static std::function<void(const std::string& message)> OnLoadFailed;
   // Starts the interpreter's debugger service for a domain loaded with symbols; runs on the
-  // loader thread, before the hand-over.
+  // loader thread, before the hand-over. StartScriptDebugger (listening on 127.0.0.1 only) unless
+  // replaced; the test reset leaves it empty.
   static std::function<void(engine::AppDomain& domain, int port)> StartDebugService;
+  static void StartScriptDebugger(engine::AppDomain& domain, int port);
   // Registers the shell's types with a new domain (the logic reaches the shell through them);
   // the engine's types unless replaced.
   static std::function<void(engine::AppDomain& domain)> RegisterTypes;

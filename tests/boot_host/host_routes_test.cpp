@@ -3,11 +3,31 @@
 #include "tests/boot_host/host_fixture.h"
 
 #include "boot/compiled_entry_types.h"
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "engine/core/settings.h"
+#include "engine/script/debugger_service.h"
 
 namespace host_test {
 namespace {
 
 using Strings = std::vector<std::string>;
+
+// A loopback port nobody listens on.
+int FreePort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+    throw std::runtime_error("no free loopback port");
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
 
 TEST_F(HostTest, PlainFilesWithSymbolsLoadUnderTheirChunkNameAndStartTheDebugger) {
   WriteAssembly(kRecorder, kSymbols);
@@ -22,6 +42,19 @@ TEST_F(HostTest, PlainFilesWithSymbolsLoadUnderTheirChunkNameAndStartTheDebugger
   EXPECT_EQ(ports, (std::vector<int>{56000}));
   EXPECT_EQ(chunk, "@HotFix_Project/Main.lua");
   EXPECT_FALSE(Has("webRequest error"));
+}
+
+// The shell's own starter: the debugger listens on the configured port once the logic came with
+// symbols.
+TEST_F(HostTest, TheScriptDebuggerListensOnTheConfiguredPortWhenSymbolsCame) {
+  const int port = FreePort();
+  engine::Settings::Set("script_debugger_port", std::to_string(port));
+  HotFixManager::StartDebugService = HotFixManager::StartScriptDebugger;
+  WriteAssembly(kRecorder, kSymbols);
+  HotFixManager::Start();
+  ASSERT_TRUE(FramesUntilStarted());
+  EXPECT_TRUE(HotFixManager::Appdomain().debugger().running());
+  EXPECT_EQ(HotFixManager::Appdomain().debugger().port(), port);
 }
 
 TEST_F(HostTest, PlainFilesWithoutSymbolsLoggedAndLoadedWithoutTheDebugger) {
