@@ -48,8 +48,9 @@ void SnapshotDisplay::Present() {
   EnsureSurface(std::max(1, Screen::width()), std::max(1, Screen::height()));
   drawer_->Draw();
   SDL_RenderPresent(renderer_);
+  if (folder_.empty()) return;
   hash_ = HashPixels();
-  if (folder_.empty() || (anyWritten_ && hash_ == writtenHash_)) return;
+  if (anyWritten_ && hash_ == writtenHash_) return;
   char name[32];
   std::snprintf(name, sizeof name, "frame-%06d.png", Time::frameCount());
   Write(name);

@@ -34,11 +34,10 @@ class SnapshotDisplay : public Display {
   void Present() override;
   void Finish() override;
 
-  // The last picture: its size, a pixel (x from the left, y from the top) and its hash.
+  // The last picture: its size and a pixel (x from the left, y from the top).
   int width() const;
   int height() const;
   Color32 PixelAt(int x, int y) const;
-  uint64_t pictureHash() const { return hash_; }
   // Snapshot files written so far (last.png included) and the path of the latest.
   int written() const { return written_; }
   const std::string& lastPath() const { return lastPath_; }
@@ -53,7 +52,7 @@ class SnapshotDisplay : public Display {
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SceneDrawer> drawer_;
-  uint64_t hash_ = 0;
+  uint64_t hash_ = 0;  // of the last picture, taken only when snapshots are written
   uint64_t writtenHash_ = 0;
   bool anyWritten_ = false;
   bool failing_ = false;

@@ -56,6 +56,7 @@ bool TextureCache::Upload(Entry& e, const Texture2D& texture) {
   ToRgbaTopDown(texture, scratch_);
   SDL_UpdateTexture(e.sdl, nullptr, scratch_.data(), texture.width() * 4);
   e.updateCount = texture.updateCount();
+  e.applied = texture.appliedData().data();
   ++uploads_;
   return true;
 }
@@ -70,7 +71,8 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<Texture2D>& texture) {
     e.owner = texture;
     e.updateCount = ~texture->updateCount();
   }
-  if (e.updateCount != texture->updateCount() || !e.sdl) {
+  if (!e.sdl || e.updateCount != texture->updateCount() || e.applied != texture->appliedData().data() ||
+      e.width != texture->width() || e.height != texture->height()) {
     if (!Upload(e, *texture)) return nullptr;
   }
   return e.sdl;

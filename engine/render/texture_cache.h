@@ -1,6 +1,7 @@
 // The renderer's copies of engine textures. A texture is uploaded when first drawn and again when
-// its pixels were applied since (its update count moved); entries are keyed by the texture's
-// identity and dropped once the texture is gone. Every format becomes RGBA with rows top-down:
+// its pixels were applied since (its update count moved) or it was replaced in place by another
+// texture (a glyph atlas that grew or was cleared: its own count starts again); entries are keyed
+// by the texture's identity and dropped once the texture is gone. Every format becomes RGBA with rows top-down:
 // an Alpha8 texture (the glyph atlas) turns into white with its alpha, so that the vertex colour
 // tints it; RGB24 turns opaque.
 #pragma once
@@ -41,6 +42,7 @@ class TextureCache {
     std::weak_ptr<Texture2D> owner;
     SDL_Texture* sdl = nullptr;
     uint32_t updateCount = 0;
+    const uint8_t* applied = nullptr;  // where the applied pixels were: another texture's differ
     int width = 0, height = 0;
   };
   bool Upload(Entry& e, const Texture2D& texture);

@@ -113,6 +113,21 @@ TEST_F(PictureTest, ATextureIsShownAsLastAppliedAndUploadedOnlyWhenApplied) {
   Frame();
   EXPECT_TRUE(SameColor(display->PixelAt(160, 90), {0, 0, 255, 255}));
   EXPECT_EQ(display->drawer().textures().uploads(), 2u);
+  // Replaced in place by a larger texture applied as often (as a glyph atlas grows): shown anew.
+  *tex = Texture2D(8, 8, TextureFormat::RGBA32, false);
+  tex->SetPixels32(std::vector<Color32>(64, {0, 255, 0, 255}));
+  tex->Apply();
+  tex->Apply();
+  ASSERT_EQ(tex->updateCount(), 2u);
+  Frame();
+  EXPECT_TRUE(SameColor(display->PixelAt(160, 90), {0, 255, 0, 255}));
+  // And by one of the same size, as a cleared atlas is.
+  *tex = Texture2D(8, 8, TextureFormat::RGBA32, false);
+  tex->SetPixels32(std::vector<Color32>(64, {255, 255, 0, 255}));
+  tex->Apply();
+  tex->Apply();
+  Frame();
+  EXPECT_TRUE(SameColor(display->PixelAt(160, 90), {255, 255, 0, 255}));
   // Once nothing holds the texture, its copy goes.
   rt->gameObject()->GetComponent<RawImage>()->set_texture(nullptr);
   tex.reset();
