@@ -19,7 +19,7 @@ bool WindowDisplay::Available() {
 }
 
 WindowDisplay::WindowDisplay(const std::string& title) {
-  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                              std::max(1, Screen::width()), std::max(1, Screen::height()), SDL_WINDOW_RESIZABLE);
@@ -27,6 +27,7 @@ WindowDisplay::WindowDisplay(const std::string& title) {
   if (!renderer_) {
     std::string why = SDL_GetError();
     if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error("cannot open a window: " + why);
   }
   drawer_ = std::make_unique<SceneDrawer>(renderer_);
@@ -37,8 +38,7 @@ WindowDisplay::~WindowDisplay() {
   drawer_.reset();
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
-  // The video system stays up once started (a later window finds it ready): stopping it unloads
-  // the X libraries, and what they keep for the process would then read as lost memory.
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void WindowDisplay::Present() {

@@ -218,6 +218,37 @@ TEST_F(PictureTest, TextLeavesGlyphPixelsInsideItsBoxOnly) {
   EXPECT_EQ(Count(box, [](Color32 c) { return c.r > 64 || c.b > 64; }), 0);
 }
 
+// A canvas in front of a camera lands where an overlay would (one canvas unit = one pixel), under
+// every overlay whatever their sorting orders.
+TEST_F(PictureTest, ACameraCanvasIsProjectedThroughItsCameraUnderTheOverlays) {
+  for (bool orthographic : {true, false}) {
+    SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
+    Engine::ResetForTests();
+    Time::UseManualClock(true);
+    Screen::SetResolution(kWidth, kHeight);
+    display->Attach();
+    GameObject* camGo = GameObject::Create("Main Camera");
+    camGo->transform()->set_position({3, -2, -10});
+    Camera* cam = camGo->AddComponent<Camera>();
+    cam->orthographic = orthographic;
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::Black();
+    RectTransform* camCanvas = ui_test::MakeRect("CameraCanvas");
+    Canvas* cv = camCanvas->gameObject()->AddComponent<Canvas>();
+    cv->worldCamera = cam;
+    cv->set_renderMode(RenderMode::ScreenSpaceCamera);
+    cv->sortingOrder = 100;
+    MakeImage(camCanvas, {100, 50}, {40, 20}, kRed);
+    RectTransform* overlay = MakeCanvas(-5);
+    MakeImage(overlay, {20, 20}, {40, 20}, {0, 0, 1, 1});
+    Frame();
+    const PixelBox box = BoxOf({100, 50}, {40, 20});
+    EXPECT_EQ(LitOutside(box.Inset(-2)), 0);
+    EXPECT_EQ(Count(box.Inset(2), [](Color32 c) { return SameColor(c, kRed32); }), box.Inset(2).area() - 20 * 20);
+    EXPECT_TRUE(AllOf(BoxOf({20, 20}, {40, 20}).Inset(1), {0, 0, 255, 255}));
+  }
+}
+
 TEST_F(PictureTest, TheMainCameraClearsToItsBackground) {
   GameObject* cam = GameObject::Create("Main Camera");
   Camera* camera = cam->AddComponent<Camera>();

@@ -32,6 +32,9 @@ class VirtualDisplay {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    // Nothing of the test's own: a server left behind must not hold the test's output open.
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     if (posix_spawn(&pid_, QV_XVFB, &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&actions);
@@ -67,6 +70,10 @@ class WindowTest : public ui_test::UiFixture {
     ASSERT_FALSE(xvfb->name().empty()) << "Xvfb did not start";
     setenv("DISPLAY", xvfb->name().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
+    // The virtual server has no GPU: SDL's own software renderer, not Mesa's, whose drivers are
+    // unloaded with the video system and leave what they keep unreachable to the leak check.
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
   }
   void TearDown() override {
     UiFixture::TearDown();
@@ -119,6 +126,27 @@ TEST_F(WindowTest, TheWindowOpensDrawsTakesKeysAndQuitsOnClose) {
   Frame();
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::LeftArrow));
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+
+  // The mouse is the pointer, y counted from the bottom.
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.windowID = SDL_GetWindowID(window.window());
+  move.motion.x = 10;
+  move.motion.y = 20;
+  SDL_PushEvent(&move);
+  Frame();
+  Frame();
+  EXPECT_EQ(Input::mousePosition(), (Vector3{10, 159, 0}));
+
+  // A resized window resizes the screen, and the picture follows.
+  SDL_SetWindowSize(window.window(), 400, 200);
+  for (int i = 0; i < 50 && Screen::width() != 400; ++i) Frame();
+  EXPECT_EQ(Screen::width(), 400);
+  EXPECT_EQ(Screen::height(), 200);
+  Frame();
+  SDL_Rect newCentre{200, 100, 1, 1};
+  SDL_RenderReadPixels(window.renderer(), &newCentre, SDL_PIXELFORMAT_RGBA32, px, 4);
+  EXPECT_EQ(px[0], 255) << "the red box is drawn at the new centre";
 
   EXPECT_FALSE(Application::quitRequested());
   SDL_Event quit{};
