@@ -1,11 +1,14 @@
 // The shell executable: boots the engine with the boot scene and runs the main loop.
 #include <charconv>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/settings_check.h"
 #include "engine/core/core.h"
+#include "engine/render/snapshot_display.h"
+#include "engine/render/window_display.h"
 #include "foundation/android_paths.h"
 #include "foundation/app_config.h"
 #include "foundation/components.h"
@@ -71,11 +74,16 @@ void BuildBootScene() {
 }
 
 const char kUsage[] =
-    "usage: quorvella [--frames N] [--help]\n"
+    "usage: quorvella [--frames N] [--snapshot DIR] [--help]\n"
     "Boots the shell's engine with the boot scene, runs it and prints the configuration record.\n"
+    "With a display (DISPLAY or WAYLAND_DISPLAY set) and no --snapshot it draws into a window: the\n"
+    "arrow keys, Return, Escape, Backspace and Home act as the remote, the mouse as the pointer.\n"
     "\n"
-    "  --frames N  run N engine frames (a whole number from 1 to 1000000000), then quit; default 1\n"
-    "  --help      print this text and exit\n"
+    "  --frames N      run N engine frames (a whole number from 1 to 1000000000), then quit;\n"
+    "                  default 1, or until the window is closed when there is one\n"
+    "  --snapshot DIR  draw without a window and write DIR/frame-NNNNNN.png each time the\n"
+    "                  picture changes, and DIR/last.png at exit (DIR is made if missing)\n"
+    "  --help          print this text and exit\n"
     "\n"
     "environment:\n"
     "  QUORVELLA_SETTINGS  the settings file to use (it must exist); default: quorvella.settings\n"
@@ -108,7 +116,8 @@ bool StdoutWritten() {
 }
 
 struct Options {
-  int frames = 1;
+  std::optional<int> frames;
+  std::optional<std::string> snapshotDir;
   bool help = false;
 };
 
@@ -127,11 +136,29 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
         return "--frames takes a whole number from 1 to 1000000000, not '" + value + "'";
       }
       options.frames = n;
+    } else if (arg == "--snapshot") {
+      if (i + 1 >= argc) return std::string("--snapshot needs a folder");
+      const std::string value = argv[++i];
+      if (value.empty()) return std::string("--snapshot takes a folder, not ''");
+      options.snapshotDir = value;
     } else {
       return "unknown option '" + arg + "' (see --help)";
     }
   }
   return std::nullopt;
+}
+
+// Where the picture goes: PNG snapshots when asked for, else a window when there is a display to
+// open one on, else nowhere (nothing is drawn).
+std::unique_ptr<engine::Display> OpenDisplay(const Options& options) {
+  if (options.snapshotDir) return std::make_unique<engine::SnapshotDisplay>(*options.snapshotDir);
+  if (!engine::WindowDisplay::Available()) return nullptr;
+  try {
+    return std::make_unique<engine::WindowDisplay>("Quorvella");
+  } catch (const std::exception& e) {
+    std::cerr << "quorvella: " << e.what() << "; running without a window" << std::endl;
+    return nullptr;
+  }
 }
 
 }  // namespace
@@ -157,8 +184,13 @@ int main(int argc, char** argv) {
     AppConfig::Init();
     engine::SceneManager::RegisterScene("Boot", BuildBootScene);
     engine::SceneManager::LoadScene("Boot");
-    engine::Engine::Run(options.frames);
+    std::unique_ptr<engine::Display> display = OpenDisplay(options);
+    if (display) display->Attach();
+    const bool window = display && !options.snapshotDir;
+    // A window runs until it is closed unless a number of frames is given.
+    engine::Engine::Run(options.frames.value_or(window ? 0 : 1));
     PrintConfiguration();
+    if (display) display->Finish();
     engine::Engine::NotifyQuit();
     if (!StdoutWritten()) return 1;
   } catch (const std::exception& e) {

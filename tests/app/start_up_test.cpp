@@ -70,12 +70,14 @@ class StartUp : public ::testing::Test {
   }
 
   // The test's environment without the settings and data variables, then `settings` (when given)
-  // and a data folder of the case's own.
+  // and a data folder of the case's own. Without the display variables: no case opens a window.
   std::vector<std::string> Environment(const std::optional<std::string>& settings) const {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       std::string v = *e;
-      if (v.rfind("QUORVELLA_SETTINGS=", 0) == 0 || v.rfind("QUORVELLA_DATA_DIR=", 0) == 0) continue;
+      if (v.rfind("QUORVELLA_SETTINGS=", 0) == 0 || v.rfind("QUORVELLA_DATA_DIR=", 0) == 0 ||
+          v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0)
+        continue;
       env.push_back(v);
     }
     if (settings) env.push_back("QUORVELLA_SETTINGS=" + *settings);
@@ -121,6 +123,25 @@ TEST_F(StartUp, OptionalSettingsLeftEmptyOrOutTakeTheirDefaults) {
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.err;
   }
+}
+
+// Drawn without a window: the first picture and the last one are written as PNG files; a folder
+// that cannot be made stops the run naming it.
+TEST_F(StartUp, SnapshotsGoToTheFolderGiven) {
+  const std::string settings = WriteSettings(InstalledSettings()).string();
+  const fs::path shots = dir_ / "shots" / "deep";
+  ProgramRun run = Run({"--frames", "3", "--snapshot", shots.string()}, settings);
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  for (const char* name : {"frame-000001.png", "last.png"}) {
+    EXPECT_EQ(ReadText(shots / name).substr(0, 8), "\x89PNG\r\n\x1a\n") << name;
+  }
+  // The boot scene does not change between frames: no picture but the first.
+  EXPECT_FALSE(fs::exists(shots / "frame-000002.png"));
+
+  std::ofstream(dir_ / "file") << "x";
+  run = Run({"--snapshot", (dir_ / "file" / "sub").string()}, settings);
+  ExpectOneErrorLine(run, {(dir_ / "file" / "sub").string()});
 }
 
 // The outside configuration file beside the program is read at every start: the file's size, not
@@ -250,6 +271,8 @@ TEST_F(StartUp, BadOptionsStopTheStartNamingTheOption) {
       // a line feed in an argument is shown escaped: still one line, and no line of its own making
       {{"--frames", "5\n6"}, {"--frames", "'5\\x0a6'"}},
       {{"--x\r\nquorvella: ok"}, {"unknown option '--x\\x0d\\x0aquorvella: ok'"}},
+      {{"--snapshot"}, {"--snapshot needs a folder"}},
+      {{"--snapshot", ""}, {"--snapshot", "''"}},
   };
   const std::string settings = WriteSettings(InstalledSettings()).string();
   for (const auto& c : cases) {
@@ -266,7 +289,8 @@ TEST_F(StartUp, HelpSaysWhatEachOptionDoes) {
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
-  for (const char* part : {"usage: quorvella", "--frames N", "--help", "QUORVELLA_SETTINGS", "QUORVELLA_DATA_DIR"}) {
+  for (const char* part :
+       {"usage: quorvella", "--frames N", "--snapshot DIR", "--help", "QUORVELLA_SETTINGS", "QUORVELLA_DATA_DIR"}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part << " not in:\n" << run.out;
   }
 }
