@@ -15,7 +15,7 @@ PACKAGES=(
   libboost1.81-dev libboost-system1.81-dev
   liblua5.4-dev libzip-dev libfreetype-dev libsndfile1-dev libqrencode-dev libpng-dev libsdl2-dev libzbar-dev
   # the JVM the Android interop runs on, and the tools of the test peers
-  openjdk-17-jdk-headless libcpp-httplib-dev python3 python3-websockets openssl zip unzip
+  openjdk-17-jdk-headless libcpp-httplib-dev python3 python3-websockets openssl zip unzip xvfb
   # fonts for text measuring
   fonts-dejavu-core fonts-wqy-microhei
 )
