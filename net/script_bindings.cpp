@@ -3,8 +3,10 @@
 #include <limits>
 #include <optional>
 
+#include "engine/core/engine.h"
 #include "engine/script/script_json_mapper.h"
 #include "foundation/script_bindings.h"
+#include "foundation/protocol_form.h"
 #include "net/back_end_manager.h"
 #include "net/http_senter.h"
 #include "net/socket_manager.h"
@@ -176,25 +178,77 @@ CommandHandlers::Handler ToHandler(std::function<void(SocketValueList)> fn) {
   return [fn = std::move(fn)](const SocketValueList* values) { fn(values ? *values : SocketValueList{}); };
 }
 
+// A script handler of a channel event, which the TCP channel raises on its network thread: the
+// script runs on the main thread only, so the call is posted there from any other thread, and the
+// handler (which holds the script function) is let go of on the main thread too.
+std::function<void()> OnMainThread(std::function<void()> fn) {
+  using F = std::function<void()>;
+  std::shared_ptr<F> held(new F(std::move(fn)), [](F* p) {
+    if (engine::Engine::isMainThread()) delete p;
+    else engine::Engine::PostToMainThread([p] { delete p; });
+  });
+  return [held] {
+    if (engine::Engine::isMainThread()) (*held)();
+    else engine::Engine::PostToMainThread([held] { (*held)(); });
+  };
+}
+
 // One connection event of a channel as an add_/remove_ pair; add_ gives the token remove_ takes.
 template <class T>
 void ChannelEvent(engine::TypeBuilder<Singleton<T>>& b, const std::string& name, ::ChannelEvent<> T::*event) {
   b.Method(("add_" + name).c_str(), [event](Singleton<T>*, std::function<void()> fn) {
      if (!fn) throw std::invalid_argument("a handler is needed");
-     return static_cast<int64_t>((T::Ins().*event).Add(std::move(fn)));
+     return static_cast<int64_t>((T::Ins().*event).Add(OnMainThread(std::move(fn))));
    })
       .Method(("remove_" + name).c_str(), [event](Singleton<T>*, int64_t token) {
         (T::Ins().*event).Remove(static_cast<uint64_t>(token));
       });
 }
 
+// The script has one kind of integer and one of number; the command's field list says which
+// kind each value is sent as. Values that do not fit their field are left for the encoder to refuse.
+void FitToForm(SocketValueList& values, const ParsedForm& form) {
+  for (size_t i = 0; i < values.size() && i < form.size(); ++i) {
+    SocketValue& v = values[i];
+    const FormEntry& entry = form[i];
+    if (entry.IsGroup()) {
+      if (!v.IsList()) continue;
+      for (SocketValue& record : v.AsList())
+        if (record.IsList()) FitToForm(record.AsList(), entry.group);
+      continue;
+    }
+    const int64_t* whole = nullptr;
+    int64_t widened = 0;
+    if (const int32_t* i32 = v.If<int32_t>()) widened = *i32, whole = &widened;
+    else whole = v.If<int64_t>();
+    switch (entry.kind) {
+      case FormEntry::Kind::Short:
+        if (whole && *whole >= std::numeric_limits<int16_t>::min() && *whole <= std::numeric_limits<int16_t>::max())
+          v = SocketValue(static_cast<int16_t>(*whole));
+        break;
+      case FormEntry::Kind::Long:
+        if (whole) v = SocketValue(*whole);
+        break;
+      case FormEntry::Kind::Float:
+        if (whole) v = SocketValue(static_cast<float>(*whole));
+        break;
+      default: break;
+    }
+  }
+}
+
+template <class T>
+bool SendFromScript(int p, SocketValueList values) {
+  if (const ParsedForm* form = ProtocolForm::GetForm(p)) FitToForm(values, *form);
+  return T::Ins().SendData(p, values);
+}
+
 // What both channels have: Ins, SendData, RegisterHandler and the connection events.
 template <class T>
 engine::TypeBuilder<Singleton<T>> Channel(TypeRegistry& types, const char* name) {
-  using On = script_bindings::On<T, &T::Ins>;
   auto b = types.Add<Singleton<T>>(name);
   b.StaticProperty("Ins", [] { return Singleton<T>::Handle(); })
-      .Method("SendData", On::Call(&T::SendData))
+      .Method("SendData", [](Singleton<T>*, int p, SocketValueList values) { return SendFromScript<T>(p, values); })
       .Method("RegisterHandler", [](Singleton<T>*, int p, std::function<void(SocketValueList)> fn) {
         T::Ins().RegisterHandler(p, ToHandler(std::move(fn)));
       });

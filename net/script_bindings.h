@@ -24,7 +24,7 @@ struct LuaValue<ScriptJson> {
 
 // A command's decoded values: a script sequence (nested lists as nested sequences; an empty value
 // as false). From the script, integers in the 32-bit range become ints, others longs, other
-// numbers floats.
+// numbers floats; SendData then fits them to the command's field list (shorts, longs, floats).
 template <>
 struct LuaValue<SocketValueList> {
   static void Push(lua_State* L, const SocketValueList& v);
