@@ -169,6 +169,18 @@ void RegisterAlgorithm(TypeRegistry& types) {
       .Static("IsMiniProgramConnected", &A::IsMiniProgramConnected)
       .Static("ScreenCasting", &A::ScreenCasting)
       .Static("Init", &A::Init)
+      .Static("CheckAlgorithmLoading",
+              [] {
+                int total = 0, cur = 0, state = 0;
+                A::CheckAlgorithmLoading(total, cur, state);
+                return std::vector<engine::ScriptValue>{int64_t{total}, int64_t{cur}, int64_t{state}};
+              })
+      .Static("UpdateDeviceData",
+              [](std::optional<std::string> text, int moduleId) {
+                std::optional<std::string_view> v;
+                if (text) v = *text;
+                A::UpdateDeviceData(v, moduleId);
+              })
       .Static("GetDatas", [](std::optional<int> type) { return A::GetDatas(type.value_or(0)); })
       // The three out values as results: totalSchedule, curSchedule, state.
       .Static("CheckDLSchedule", [](int type) {
@@ -240,7 +252,13 @@ void RegisterDiscovery(TypeRegistry& types) {
   auto b = types.Add<N, engine::Component>("NativeNsdAPI");
   b.Constant("kDiscoveryClass", std::string(N::kDiscoveryClass))
       .Method("discoverServices", &N::discoverServices)
-      .Method("stopDiscoverServices", &N::stopDiscoverServices);
+      .Method("stopDiscoverServices", &N::stopDiscoverServices)
+      .Method("onStartDiscoveryFailed", &N::onStartDiscoveryFailed)
+      .Method("onStopDiscoveryFailed", &N::onStopDiscoveryFailed)
+      .Method("onDiscoveryStarted", &N::onDiscoveryStarted)
+      .Method("onDiscoveryStopped", &N::onDiscoveryStopped)
+      .Method("onServiceLost", &N::onServiceLost)
+      .Method("onServiceResolved", &N::onServiceResolved);
   HookProperty<&N::OnStartDiscoveryFailed>(b, "OnStartDiscoveryFailed");
   HookProperty<&N::OnStopDiscoveryFailed>(b, "OnStopDiscoveryFailed");
   HookProperty<&N::OnDiscoveryStarted>(b, "OnDiscoveryStarted");
