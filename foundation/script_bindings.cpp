@@ -416,14 +416,18 @@ void RegisterTables(TypeRegistry& types) {
 }
 
 // EventRegister.AddEventListoner(type, fn) / RemoveEventListoner(type, fn): a script listener is
-// known by its function, so the same function removes it.
+// known by its function, so the same function removes it. Once its domain has closed, a listener
+// left registered hears nothing.
 EventCallback ScriptListener(lua_State* L) {
-  luaL_checktype(L, 2, LUA_TFUNCTION);
   auto fn = engine::script_detail::ToFunction<void(EventData)>(L, 2);
   char key[32];
   std::snprintf(key, sizeof key, "%p", lua_topointer(L, 2));
-  return EventCallback::Keyed(engine::AppDomain::Of(L).box().get(), key,
-                              [fn = std::move(fn)](EventData& e) { fn(e); });
+  const auto& box = engine::AppDomain::Of(L).box();
+  std::weak_ptr<engine::script_detail::StateBox> weak = box;
+  return EventCallback::Keyed(box.get(), key, [fn = std::move(fn), weak](EventData& e) {
+    auto open = weak.lock();
+    if (open && open->L) fn(e);
+  });
 }
 
 int AddListener(lua_State* L) {

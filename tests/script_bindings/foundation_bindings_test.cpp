@@ -159,6 +159,12 @@ TEST_F(FoundationBindingsTest, ScriptListenersReceiveDispatchesFromBothSides) {
   Run("EventRegister.RemoveEventListoner('SCORE', onEvent)");
   EXPECT_EQ(EventRegister::ListonerCount("SCORE"), 0u);
   EventRegister::RemoveEventListoner("TO_CPP", EventCallback::Keyed(this, "cpp", nullptr));
+
+  // A listener its script left registered is silent once the domain has closed.
+  Run("EventRegister.AddEventListoner('LEFT', onEvent)");
+  domain.reset();
+  EXPECT_NO_THROW(EventRegister::Dispatch("LEFT", std::string("late")));
+  EXPECT_EQ(EventRegister::ListonerCount("LEFT"), 1u);
 }
 
 TEST_F(FoundationBindingsTest, DataTablesLoadedFromJsonTextAreReadFromTheScript) {
