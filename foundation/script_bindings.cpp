@@ -9,8 +9,11 @@
 #include "foundation/file_manager.h"
 #include "foundation/file_path_helper.h"
 #include "foundation/log_utils.h"
+#include "foundation/md5_utils.h"
 #include "foundation/protocol_form.h"
+#include "foundation/smono.h"
 #include "foundation/string_tools.h"
+#include "foundation/text_encoding.h"
 #include "foundation/time_manager.h"
 
 using engine::LuaValue;
@@ -542,6 +545,15 @@ void RegisterFiles(TypeRegistry& types) {
       .Constant("SAVE_PATH", std::string(F::SAVE_PATH))
       .Static("SaveFile", &F::SaveFile)
       .Static("SaveFileUTF8NoBom", &F::SaveFileUTF8NoBom)
+      // The encoding by its name ("utf-8", "gbk", "utf-16", ...).
+      .Static("SaveFileByCode",
+              [](std::string path, std::string content, std::string charset) {
+                F::SaveFileByCode(path, content, TextEncoding::GetEncoding(charset));
+              })
+      .Static("ReadFileTextByEncode",
+              [](std::string path, std::string charset) {
+                return F::ReadFileTextByEncode(path, TextEncoding::GetEncoding(charset));
+              })
       .Static("SaveLine", &F::SaveLine)
       .Static("SaveAllLines", &F::SaveAllLines)
       .Static("SaveBytes", &F::SaveBytes)
@@ -590,6 +602,53 @@ void RegisterFiles(TypeRegistry& types) {
       });
 }
 
+void RegisterIdentity(TypeRegistry& types) {
+  types.Add<Md5Utils>("Md5Utils")
+      .Static("GetMD5", [](std::string text) { return Md5Utils::GetMD5(text); })
+      .Static("GetMacAddress", &Md5Utils::GetMacAddress);
+}
+
+// The lifecycle hook components: their hooks are script functions.
+void RegisterHooks(TypeRegistry& types) {
+  auto mono = types.Add<SMono, engine::Component>("SMono");
+  mono.Field("OnMonoEnable", &SMono::OnMonoEnable)
+      .Field("OnMonoDisable", &SMono::OnMonoDisable)
+      .Field("OnMonoDestroy", &SMono::OnMonoDestroy);
+
+  using A = SMonoForAnimationClip;
+  types.Add<A, SMono>("SMonoForAnimationClip")
+      .Field("OnACEventInt", &A::OnACEventInt)
+      .Field("OnACEventFloat", &A::OnACEventFloat)
+      // A text or nil, as the animation event gives it.
+      .Property(
+          "OnACEventStr",
+          [](A* a) -> std::function<void(ScriptValue)> {
+            if (!a) engine::script_detail::ThrowDestroyed();
+            auto hook = a->OnACEventStr;
+            if (!hook) return nullptr;
+            return [hook](ScriptValue v) {
+              auto* text = std::get_if<std::string>(&v);
+              hook(text ? std::optional<std::string>(*text) : std::nullopt);
+            };
+          },
+          [](A* a, std::function<void(ScriptValue)> fn) {
+            if (!a) engine::script_detail::ThrowDestroyed();
+            if (!fn) {
+              a->OnACEventStr = nullptr;
+              return;
+            }
+            a->OnACEventStr = [fn](const std::optional<std::string>& s) {
+              fn(s ? ScriptValue(*s) : ScriptValue());
+            };
+          })
+      .Method("OnEventInt", &A::OnEventInt)
+      .Method("OnEventFloat", &A::OnEventFloat)
+      .Method("OnEventStr", [](A* a, std::optional<std::string> s) {
+        if (!a) engine::script_detail::ThrowDestroyed();
+        a->OnEventStr(s);
+      });
+}
+
 }  // namespace
 
 void RegisterFoundationShapes(engine::DelegateShapes& shapes) { shapes.RegisterMethod<EventData>("Action<EventData>"); }
@@ -604,4 +663,6 @@ void RegisterFoundationTypes(engine::AppDomain& domain) {
   RegisterEvents(types);
   RegisterStrings(types);
   RegisterFiles(types);
+  RegisterIdentity(types);
+  RegisterHooks(types);
 }

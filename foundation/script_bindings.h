@@ -117,5 +117,7 @@ struct LuaValue<EventData> {
 void RegisterFoundationShapes(engine::DelegateShapes& shapes);
 // AppConfig, mLogLevel, LogUtils, DataLogManagerForCore (with DATALOG_MSM_FOR_CORE and
 // LOG_EVENT_ID_FOR_CORE), TimeManager, DataManager, ProtocolForm, EventRegister (with
-// ENUM_EVENT_CORE), StringTools, Tools.FileManager and Tools.FilePathHelper.
+// ENUM_EVENT_CORE), StringTools, Tools.FileManager, Tools.FilePathHelper, Md5Utils, and the hook
+// components SMono and SMonoForAnimationClip (register the engine's types first: they are
+// Components).
 void RegisterFoundationTypes(engine::AppDomain& domain);

@@ -7,7 +7,9 @@
 #include "foundation/data_manager.h"
 #include "foundation/event_register.h"
 #include "foundation/log_utils.h"
+#include "foundation/md5_utils.h"
 #include "foundation/protocol_form.h"
+#include "foundation/smono.h"
 #include "foundation/time_manager.h"
 #include "tests/web_support/loopback.h"
 
@@ -226,6 +228,32 @@ TEST_F(FoundationBindingsTest, FileAndStringHelpersWorkOnRealFiles) {
   EXPECT_EQ(Eval("formatted"), "x-3");
   EXPECT_EQ(Eval("newer"), "true");
   EXPECT_EQ(loopback::ReadAll(path).substr(0, 3), "one");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FoundationBindingsTest, HookComponentsCallTheScriptFunctionsSetOnThem) {
+  engine::GameObject* go = engine::GameObject::Create("Hooked");
+  auto* clip = go->AddComponent<SMonoForAnimationClip>();
+  lua_State* L = domain->state();
+  engine::LuaValue<SMonoForAnimationClip*>::Push(L, clip);
+  lua_setglobal(L, "clip");
+  Run(R"(
+    events = {}
+    clip.OnMonoDisable = function() events[#events + 1] = "disabled" end
+    clip.OnACEventInt = function(i) events[#events + 1] = "int " .. i end
+    clip.OnACEventStr = function(s) events[#events + 1] = "str " .. tostring(s) end
+    clip.gameObject:SetActive(false)
+    clip:OnEventInt(5)
+  )");
+  clip->OnEventStr(std::nullopt);
+  clip->OnEventStr(std::string("walk"));
+  EXPECT_EQ(Eval("table.concat(events, ',')"), "disabled,int 5,str nil,str walk");
+  Run("clip.OnACEventStr = nil");
+  EXPECT_FALSE(static_cast<bool>(clip->OnACEventStr));
+  EXPECT_EQ(Eval("Md5Utils.GetMD5('abc')"), Md5Utils::GetMD5("abc"));
 }
 
 }  // namespace
