@@ -493,9 +493,31 @@ int FormatText(lua_State* L) {
   return 1;
 }
 
+// A match as the script reads it: {Value, Index, Length, Groups = {{Success, Value, Index, Length}, ...}}.
+nlohmann::ordered_json MatchRecord(const RegexMatch& m) {
+  nlohmann::ordered_json groups = nlohmann::ordered_json::array();
+  for (const RegexGroup& g : m.Groups)
+    groups.push_back({{"Success", g.Success}, {"Value", g.Value}, {"Index", g.Index}, {"Length", g.Length}});
+  return {{"Value", m.Value}, {"Index", m.Index}, {"Length", m.Length}, {"Groups", std::move(groups)}};
+}
+
 void RegisterStrings(TypeRegistry& types) {
   using S = StringTools;
   types.Add<S>("StringTools")
+      .Static("GetFirstMatchStruct",
+              [](std::string text, std::string pattern) -> std::optional<nlohmann::ordered_json> {
+                auto m = S::GetFirstMatchStruct(text, pattern);
+                if (!m) return std::nullopt;
+                return MatchRecord(*m);
+              })
+      .Static("GetAllMatchsStruct",
+              [](std::string text, std::string pattern) -> std::optional<nlohmann::ordered_json> {
+                auto all = S::GetAllMatchsStruct(text, pattern);
+                if (!all) return std::nullopt;
+                nlohmann::ordered_json out = nlohmann::ordered_json::array();
+                for (const RegexMatch& m : *all) out.push_back(MatchRecord(m));
+                return out;
+              })
       .Static("GetFirstMatch", Text2(&S::GetFirstMatch))
       .Static("GetAllMatchs", Text2(&S::GetAllMatchs))
       .Static("GetAllMatchs2", Text2(&S::GetAllMatchs2))
@@ -537,6 +559,13 @@ void RegisterStrings(TypeRegistry& types) {
       .Static("GetFloatVal", Text1(&S::GetFloatVal))
       .Static("GetBoolVal", Text1(&S::GetBoolVal))
       .Static("ParseInt32", Text1(&S::ParseInt32));
+  // The stateless instance is the type itself: StringTools.Instance.Split(...) reads as the static.
+  lua_State* L = types.state();
+  lua_getglobal(L, "StringTools");
+  lua_pushliteral(L, "Instance");
+  lua_pushvalue(L, -2);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
 }
 
 void RegisterFiles(TypeRegistry& types) {

@@ -220,6 +220,8 @@ TEST_F(FoundationBindingsTest, FileAndStringHelpersWorkOnRealFiles) {
     parts = StringTools.Split("a,b,,c", ",")
     formatted = StringTools.Format("{0}-{1}", "x", 3)
     newer = StringTools.isNeedUpdata("1.2.10", "1.2.9")
+    local m = StringTools.Instance.GetFirstMatchStruct("key=42", [[(\w+)=(\d+)]])
+    match = m.Value .. "|" .. m.Groups[3].Value .. "@" .. m.Groups[3].Index
   )");
   EXPECT_EQ(Eval("#lines .. lines[1] .. lines[2]"), "2onetwo");
   EXPECT_EQ(Eval("exists"), "true");
@@ -227,6 +229,7 @@ TEST_F(FoundationBindingsTest, FileAndStringHelpersWorkOnRealFiles) {
   EXPECT_EQ(Eval("table.concat(parts, '|')"), "a|b||c");
   EXPECT_EQ(Eval("formatted"), "x-3");
   EXPECT_EQ(Eval("newer"), "true");
+  EXPECT_EQ(Eval("match"), "key=42|42@4");
   EXPECT_EQ(loopback::ReadAll(path).substr(0, 3), "one");
 }
 
