@@ -166,6 +166,7 @@ const Rule kRules[] = {
     {"websocket_idle_timeout", false, false, IdleSeconds},
     {"bundle_max_bytes", false, false, WholeNumber(1, INT64_MAX)},
     {"bundle_max_asset_bytes", false, false, WholeNumber(1, INT64_MAX)},
+    {"script_debugger_port", false, false, WholeNumber(1, 65535)},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/console.h"
+#include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/web/web_request.h"
 #include "foundation/app_config.h"
@@ -72,7 +73,10 @@ std::string Serialise(const ordered_json& record) {
 
 DataLogManagerForCore* DataLogManagerForCore::Ins() {
   auto& ins = Instance();
-  if (!ins) ins.reset(new DataLogManagerForCore());
+  if (!ins) {
+    engine::Engine::AddTestReset(1, "DataLogManagerForCore", &DataLogManagerForCore::ResetForTests);
+    ins.reset(new DataLogManagerForCore());
+  }
   return ins.get();
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/engine.h"
+
 std::optional<std::unordered_map<int, std::string>> ProtocolForm::DicRaw;
 std::unordered_map<int, ParsedForm> ProtocolForm::Dic;
 
@@ -15,6 +17,9 @@ std::mutex dicMu;
 // The form found last, read without the lock: a channel's traffic is mostly one command over and
 // over. Cached forms are never dropped (but by ResetForTests), so the entry stays good.
 std::atomic<const std::pair<const int, ParsedForm>*> lastHit{nullptr};
+
+// The forms are read without a first-use call to hook, so their reset is added at start-up.
+[[maybe_unused]] const bool resetAdded = (engine::Engine::AddTestReset(1, "ProtocolForm", &ProtocolForm::ResetForTests), true);
 }  // namespace
 
 FormEntry::Kind FormEntry::KindOfToken(std::string_view token) {

@@ -11,6 +11,7 @@
 #include <typeinfo>
 
 #include "engine/core/console.h"
+#include "engine/core/engine.h"
 
 template <class T>
 class SubManagerCore {
@@ -23,6 +24,7 @@ class SubManagerCore {
   // private and befriend SubManagerCore<M>.
   static T& Instance() {
     if (!instance) {
+      engine::Engine::AddTestReset(1, TypeName(), &SubManagerCore::ResetForTests);
       // Init runs once the manager is whole (its own fields set), so that the override is the one
       // called; a base constructor could only reach the base's empty Init.
       std::unique_ptr<T> made(new T());

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/settings.h"
 #include "foundation/app_config.h"
 #include "foundation/json_text.h"
@@ -34,7 +35,10 @@ int PrimaryWeight(unsigned char c) {
 
 BackEndManager* BackEndManager::Instance() {
   auto& ins = Slot();
-  if (!ins) ins.reset(new BackEndManager());
+  if (!ins) {
+    engine::Engine::AddTestReset(2, "BackEndManager", &BackEndManager::ResetForTests);
+    ins.reset(new BackEndManager());
+  }
   return ins.get();
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/console.h"
+#include "engine/core/engine.h"
 #include "foundation/log_utils.h"
 #include "net/socket_data_convertor_pkg.h"
 #include "net/socket_for_vexa.h"
@@ -14,6 +15,7 @@
 SocketManager& SocketManager::Ins() {
   if (!ins) {
     // Lives for the process: its client may still have work on the network thread at exit.
+    engine::Engine::AddTestReset(2, "SocketManager", &SocketManager::ResetForTests);
     makingIns = true;
     try {
       ins = new SocketManager();

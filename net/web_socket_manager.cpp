@@ -4,13 +4,17 @@
 #include <optional>
 
 #include "engine/core/console.h"
+#include "engine/core/engine.h"
 #include "engine/core/prefs.h"
 #include "foundation/log_utils.h"
 #include "net/socket_data_convertor.h"
 #include "net/web_socket_for_vexa.h"
 
 WebSocketManager& WebSocketManager::Ins() {
-  if (!ins) ins = new WebSocketManager();  // lives for the process
+  if (!ins) {
+    engine::Engine::AddTestReset(2, "WebSocketManager", &WebSocketManager::ResetForTests);
+    ins = new WebSocketManager();  // lives for the process
+  }
   return *ins;
 }
 

@@ -13,7 +13,7 @@ PACKAGES=(
   # libraries
   nlohmann-json3-dev libpcre2-dev nettle-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
   libboost1.81-dev libboost-system1.81-dev
-  liblua5.4-dev libzip-dev libfreetype-dev libsndfile1-dev libqrencode-dev
+  liblua5.4-dev libzip-dev libfreetype-dev libsndfile1-dev libqrencode-dev libpng-dev libsdl2-dev libzbar-dev
   # the JVM the Android interop runs on, and the tools of the test peers
   openjdk-17-jdk-headless libcpp-httplib-dev python3 python3-websockets openssl zip unzip
   # fonts for text measuring
@@ -31,3 +31,12 @@ if ((${#missing[@]})); then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The script debugger's test drives it with a standard Debug Adapter Protocol client on Node.
+command -v npm >/dev/null || {
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get install -y -qq --no-install-recommends nodejs npm
+}
+DAP_CLIENT="$(dirname "$0")/../tests/engine_script/dap_client"
+[ -d "$DAP_CLIENT/node_modules/@vscode/debugadapter-testsupport" ] || npm ci --silent --prefix "$DAP_CLIENT"

@@ -4,7 +4,10 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/core/application.h"
 #include "engine/core/console.h"
@@ -31,6 +34,21 @@ struct Loop {
 Loop& L() {
   static Loop loop;
   return loop;
+}
+
+// The resets of the layers above, in the order they run: upper layers first, then by name.
+struct TestResets {
+  struct Order {
+    bool operator()(const std::pair<int, std::string>& a, const std::pair<int, std::string>& b) const {
+      return a.first != b.first ? a.first > b.first : a.second < b.second;
+    }
+  };
+  std::mutex mu;
+  std::map<std::pair<int, std::string>, std::function<void()>, Order> resets;
+};
+TestResets& R() {
+  static TestResets r;
+  return r;
 }
 
 void DrainPosts() {
@@ -183,6 +201,18 @@ void Engine::ResetForTests() {
   Input::Reset();
   Application::Reset();
   PlayerPrefs::Reload();
+
+  std::vector<std::function<void()>> resets;  // copied: a reset may make a singleton that adds one
+  {
+    std::lock_guard lock(R().mu);
+    for (auto& [key, fn] : R().resets) resets.push_back(fn);
+  }
+  for (auto& fn : resets) fn();
+}
+
+void Engine::AddTestReset(int layer, std::string name, std::function<void()> reset) {
+  std::lock_guard lock(R().mu);
+  R().resets.try_emplace({layer, std::move(name)}, std::move(reset));
 }
 
 }  // namespace engine

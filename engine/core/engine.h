@@ -37,8 +37,18 @@ class Engine {
   static bool isMainThread();
 
   // Destroys every object (kept and asset objects too), forgets cached templates, services and
-  // queued work, and puts time, input and overrides back to their start. Tests call it between cases.
+  // queued work, and puts time, input and overrides back to their start; then runs every reset
+  // added with AddTestReset. Tests call it between cases: it is the one reset of all shared state.
   static void ResetForTests();
+  // Adds the reset of a singleton of a layer above the engine (which the engine cannot name) to
+  // ResetForTests. `layer` is how far the owner's folder stands above the engine core (1 for a
+  // layer on the engine alone, one more per layer between). Resets run after the engine's own,
+  // upper layers first and by name within a layer: the engine's teardown may touch a singleton
+  // above it and a singleton's teardown one below it, and what they make is dropped by the resets
+  // that follow.
+  // Adding the same layer and name again keeps one entry. Registered on first use of the
+  // singleton, so only what a program has used is reset. Thread-safe.
+  static void AddTestReset(int layer, std::string name, std::function<void()> reset);
 };
 
 }  // namespace engine

@@ -51,6 +51,8 @@ struct State {
   Buttons keys;
   Buttons mouse;
   Vector2 mousePosition;
+  std::string textQueued;
+  std::string text;
 };
 State& S() {
   static State s;
@@ -75,6 +77,12 @@ void Input::InjectKeyDown(int key) { Queue(Event{key, true, false}); }
 void Input::InjectKeyUp(int key) { Queue(Event{key, false, false}); }
 void Input::InjectKeyPress(int key) { Queue(Event{key, true, true}); }
 
+const std::string& Input::inputString() { return S().text; }
+void Input::InjectText(const std::string& utf8) {
+  std::lock_guard lock(S().mu);
+  S().textQueued += utf8;
+}
+
 Vector3 Input::mousePosition() { return {S().mousePosition.x, S().mousePosition.y, 0}; }
 bool Input::GetMouseButtonDown(int button) { return S().mouse.down.count(button) > 0; }
 bool Input::GetMouseButton(int button) { return S().mouse.held.count(button) > 0; }
@@ -93,6 +101,8 @@ void Input::BeginFrame() {
     std::lock_guard lock(s.mu);
     events.swap(s.queued);
     pointerEvents.swap(s.pointerQueued);
+    s.text.clear();
+    s.text.swap(s.textQueued);
   }
   s.keys.BeginFrame();
   for (const Event& e : events) {
@@ -119,6 +129,8 @@ void Input::Reset() {
   s.keys.Clear();
   s.mouse.Clear();
   s.mousePosition = {};
+  s.textQueued.clear();
+  s.text.clear();
 }
 
 }  // namespace engine

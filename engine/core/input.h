@@ -7,6 +7,8 @@
 //   Engine::Step(dt);  // now mousePosition() is (120, 40, 0) and GetMouseButtonDown(0) holds
 #pragma once
 
+#include <string>
+
 #include "engine/core/math.h"
 
 namespace engine {
@@ -24,12 +26,14 @@ constexpr int A = 97;
 constexpr int D = 100;
 constexpr int S = 115;
 constexpr int W = 119;
+constexpr int Delete = 127;
 constexpr int KeypadEnter = 271;
 constexpr int UpArrow = 273;
 constexpr int DownArrow = 274;
 constexpr int RightArrow = 275;
 constexpr int LeftArrow = 276;
 constexpr int Home = 278;
+constexpr int End = 279;
 constexpr int Menu = 319;
 constexpr int JoystickButton0 = 330;   // button 0 of any joystick
 constexpr int Joystick1Button0 = 350;
@@ -48,6 +52,12 @@ class Input {
   static void InjectKeyUp(int key);
   // Down in the next frame and up in the frame after.
   static void InjectKeyPress(int key);
+
+  // The text typed in this frame (UTF-8), as the keyboard's text input delivers it; text fields
+  // read it, keys such as Backspace and Return come as key events.
+  static const std::string& inputString();
+  // Thread-safe; typed in the next frame.
+  static void InjectText(const std::string& utf8);
 
   // The pointer's position in screen pixels (z is 0); it stays where it was last put.
   static Vector3 mousePosition();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "engine/script/debugger_service.h"
 #include "engine/script/lua_call.h"
 #include "engine/script/script_exception.h"
 
@@ -108,9 +109,16 @@ AppDomain::AppDomain() : box_(std::make_shared<script_detail::StateBox>()), L_(l
 }
 
 AppDomain::~AppDomain() {
+  // The debugger lets go of the state (hook, client) before it closes.
+  debugger_.reset();
   // References held by C++ let go of nothing from here on.
   box_->L = nullptr;
   lua_close(L_);
+}
+
+DebuggerService& AppDomain::debugger() {
+  if (!debugger_) debugger_ = std::make_unique<DebuggerService>(*this);
+  return *debugger_;
 }
 
 AppDomain& AppDomain::Of(lua_State* L) { return **static_cast<AppDomain**>(lua_getextraspace(L)); }
@@ -148,6 +156,7 @@ void AppDomain::LoadAssembly(std::string_view image, std::optional<std::string_v
 }
 
 void AppDomain::Invoke(const std::string& type, const std::string& method, const std::vector<ScriptValue>& args) {
+  if (debugger_) debugger_->ProcessRequests();
   script_detail::CheckStack(L_, static_cast<int>(args.size()) + 4);
   lua_pushcfunction(L_, InvokeByName);
   lua_pushlstring(L_, type.data(), type.size());

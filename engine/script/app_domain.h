@@ -27,6 +27,8 @@ struct lua_State;
 
 namespace engine {
 
+class DebuggerService;
+
 // What the symbol image tells the debugger: the chunk name the logic runs under and the source
 // path of each chunk. The image is JSON: {"chunk": "@HotFix_Project/Main.lua",
 // "sources": {"@HotFix_Project/Main.lua": "/path/to/Main.lua"}}.
@@ -62,6 +64,9 @@ class AppDomain {
   TypeRegistry& types() { return *types_; }
   DelegateShapes& shapes() { return shapes_; }
   DelegateConvertors& convertors() { return convertors_; }
+  // The debugger service (made on first use, listening once started).
+  DebuggerService& debugger();
+  DebuggerService* debuggerIfAny() const { return debugger_.get(); }
 
   // The domain that owns a state.
   static AppDomain& Of(lua_State* L);
@@ -78,6 +83,7 @@ class AppDomain {
   std::unique_ptr<TypeRegistry> types_;
   SymbolImage symbols_;
   bool loaded_ = false;
+  std::unique_ptr<DebuggerService> debugger_;
 };
 
 namespace script_detail {

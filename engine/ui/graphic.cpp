@@ -1,10 +1,13 @@
 #include "engine/ui/graphic.h"
 
+#include <cmath>
+
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_update_registry.h"
 #include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_transform_utility.h"
 
 namespace engine {
 
@@ -12,6 +15,11 @@ void Graphic::set_color(Color c) {
   if (c == color_) return;
   color_ = c;
   SetVerticesDirty();
+}
+
+void Graphic::CrossFadeColor(Color target, float /*duration*/, bool /*ignoreTimeScale*/, bool useAlpha) {
+  if (!useAlpha) target.a = tint_.a;
+  tint_ = target;
 }
 
 Canvas* Graphic::canvas() const {
@@ -66,6 +74,19 @@ void Graphic::UpdateGeometry() {
 Rect Graphic::GetPixelAdjustedRect() const {
   RectTransform* rt = rectTransform();
   return rt ? rt->rect() : Rect{};
+}
+
+Vector2 Graphic::PixelAdjustPoint(Vector2 point) const {
+  Canvas* c = canvas();
+  RectTransform* rt = rectTransform();
+  if (!c || !rt || !c->pixelPerfect || c->renderMode() == RenderMode::WorldSpace || c->scaleFactor() == 0) return point;
+  Canvas* root = c->rootCanvas();
+  const Camera* cam = root->renderMode() == RenderMode::ScreenSpaceCamera ? root->worldCamera.get() : nullptr;
+  const Vector2 screen = RectTransformUtility::WorldToScreenPoint(cam, rt->TransformPoint({point.x, point.y, 0}));
+  const Vector2 snapped{std::round(screen.x), std::round(screen.y)};
+  Vector2 local = point;
+  RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, snapped, cam, local);
+  return local;
 }
 
 void Graphic::AddRectQuad(VertexHelper& vh, Rect r, Color32 c, Rect u) {

@@ -32,6 +32,10 @@ class Graphic : public UIBehaviour {
   Color color() const { return color_; }
   void set_color(Color c);
   bool raycastTarget = true;
+  // The tint a selectable's state lays over the mesh's colours (the renderer multiplies it in);
+  // white when none. CrossFadeColor sets it at once: no fade runs over `duration`.
+  Color tintColor() const { return tint_; }
+  void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha);
 
   // The texture the mesh's first texture coordinates refer to; none draws untextured (white).
   virtual std::shared_ptr<Texture2D> mainTexture() const { return nullptr; }
@@ -53,6 +57,9 @@ class Graphic : public UIBehaviour {
 
   // The rectangle the mesh covers (local units, relative to the pivot).
   Rect GetPixelAdjustedRect() const;
+  // A local point moved onto the nearest whole screen pixel when the canvas is pixel perfect (a
+  // screen-space canvas only); otherwise the point itself.
+  Vector2 PixelAdjustPoint(Vector2 point) const;
   // Sizes the rectangle to the graphic's content (a no-op for the base).
   virtual void SetNativeSize() {}
 
@@ -74,6 +81,7 @@ class Graphic : public UIBehaviour {
 
  private:
   Color color_ = Color::White();
+  Color tint_ = Color::White();
   bool vertsDirty_ = false;
   bool materialDirty_ = false;
   UIMesh mesh_;

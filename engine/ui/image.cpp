@@ -92,7 +92,7 @@ void Image::set_fillOrigin(int v) {
 
 float Image::pixelsPerUnit() const {
   auto s = overrideSprite();
-  float spritePpu = s ? s->pixelsPerUnit : 100;
+  float spritePpu = s ? s->pixelsPerUnit() : 100;
   Canvas* c = canvas();
   float refPpu = c && c->referencePixelsPerUnit > 0 ? c->referencePixelsPerUnit : 100;
   return spritePpu / refPpu;
@@ -100,21 +100,21 @@ float Image::pixelsPerUnit() const {
 
 std::shared_ptr<Texture2D> Image::mainTexture() const {
   auto s = overrideSprite();
-  return s ? s->texture : nullptr;
+  return s ? s->texture() : nullptr;
 }
 
 float Image::preferredWidth() const {
   auto s = overrideSprite();
   if (!s) return 0;
-  if (type_ == Type::Sliced || type_ == Type::Tiled) return (s->border.x + s->border.z) / pixelsPerUnit();
-  return s->rect.width / pixelsPerUnit();
+  if (type_ == Type::Sliced || type_ == Type::Tiled) return (s->border().x + s->border().z) / pixelsPerUnit();
+  return s->rect().width / pixelsPerUnit();
 }
 
 float Image::preferredHeight() const {
   auto s = overrideSprite();
   if (!s) return 0;
-  if (type_ == Type::Sliced || type_ == Type::Tiled) return (s->border.y + s->border.w) / pixelsPerUnit();
-  return s->rect.height / pixelsPerUnit();
+  if (type_ == Type::Sliced || type_ == Type::Tiled) return (s->border().y + s->border().w) / pixelsPerUnit();
+  return s->rect().height / pixelsPerUnit();
 }
 
 void Image::SetNativeSize() {
@@ -123,7 +123,7 @@ void Image::SetNativeSize() {
   if (!s || !rt) return;
   float ppu = pixelsPerUnit();
   rt->set_anchorMax(rt->anchorMin());
-  rt->set_sizeDelta({s->rect.width / ppu, s->rect.height / ppu});
+  rt->set_sizeDelta({s->rect().width / ppu, s->rect().height / ppu});
   SetAllDirty();
 }
 
@@ -133,7 +133,7 @@ Rect Image::DrawingRect() const {
   Rect r = GetPixelAdjustedRect();
   auto s = overrideSprite();
   if (!preserveAspect_ || !s || r.width <= 0 || r.height <= 0) return r;
-  float spriteAspect = s->rect.width / s->rect.height;
+  float spriteAspect = s->rect().width / s->rect().height;
   float rectAspect = r.width / r.height;
   Vector2 pivot = rectTransform() ? rectTransform()->pivot() : Vector2{0.5f, 0.5f};
   if (spriteAspect > rectAspect) {
@@ -173,7 +173,7 @@ void Image::GenerateSliced(VertexHelper& vh, Rect r) const {
   auto s = overrideSprite();
   Vector4 outer = s->outerUV(), inner = s->innerUV();
   float ppu = pixelsPerUnit();
-  Vector4 b{s->border.x / ppu, s->border.y / ppu, s->border.z / ppu, s->border.w / ppu};
+  Vector4 b{s->border().x / ppu, s->border().y / ppu, s->border().z / ppu, s->border().w / ppu};
   // Borders wider than the rectangle shrink in proportion, so opposite borders meet, never cross.
   auto fit = [](float& lo, float& hi, float size) {
     float sum = lo + hi;

@@ -9,6 +9,7 @@
 #include "native/camera_utils.h"
 #include "native/native_algorithm_library.h"
 #include "stand_in_control.h"
+#include "tests/support/step_until.h"
 
 using engine::Console;
 using engine::Settings;
@@ -58,7 +59,7 @@ class CameraFrames : public ::testing::Test {
     Settings::Reset();
   }
   bool WaitIdle() {
-    return stand_in::WaitUntil([this] { return !CameraUtilsAccess::FetchOutstanding(*cam); });
+    return test_support::WaitUntil([this] { return !CameraUtilsAccess::FetchOutstanding(*cam); });
   }
   const Texture2D& texture() const { return *cam->Cam_Texture_2D_Small; }
 
@@ -167,7 +168,7 @@ TEST_F(CameraFrames, RequestDuringAFetchReturnsAtOnce) {
   standIn.HoldCamera(1);
   cam->set_IsAskImg(true);
   cam->AskImgData(true);
-  ASSERT_TRUE(stand_in::WaitUntil([this] { return standIn.CameraHeld() == 1; }));
+  ASSERT_TRUE(test_support::WaitUntil([this] { return standIn.CameraHeld() == 1; }));
   for (int i = 0; i < 3; ++i) cam->AskImgData(true);
   cam->set_IsAskImg(true);  // waking a busy worker changes nothing
   EXPECT_EQ(texture().updateCount(), 0u);
@@ -186,7 +187,7 @@ TEST_F(CameraFrames, EveryUploadIsOneWholeFrame) {
   cam->set_IsAskImg(true);
   int uploads = 0, lastFrame = 0;
   uint32_t lastCount = 0;
-  bool finished = stand_in::WaitUntil([&] {
+  bool finished = test_support::WaitUntil([&] {
     cam->AskImgData(true);
     if (texture().updateCount() != lastCount) {
       lastCount = texture().updateCount();

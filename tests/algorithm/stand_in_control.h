@@ -1,16 +1,13 @@
 // Test-side steering of the stand-in algorithm library: the "StandIn_" exports, reached through
-// the library loaded from its build folder, and a bounded wait for the camera worker.
+// the library loaded from its build folder.
 #pragma once
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "devices/algorithm/stand_in.h"
 
@@ -65,15 +62,5 @@ struct Control {
     return c;
   }
 };
-
-// Waits for another thread's progress: polls `done` for at most ten seconds.
-inline bool WaitUntil(const std::function<bool()>& done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 }  // namespace stand_in

@@ -197,6 +197,7 @@ TEST_F(StartUp, BadSettingsFileStopsTheStartNamingFileAndKey) {
       {"websocket_idle_timeout over a day", WithLine("websocket_idle_timeout", "websocket_idle_timeout = 86401"), {"'websocket_idle_timeout'"}},
       {"bundle_max_bytes zero", WithLine("bundle_max_bytes", "bundle_max_bytes = 0"), {"'bundle_max_bytes'"}},
       {"bundle_max_asset_bytes text", WithLine("bundle_max_asset_bytes", "bundle_max_asset_bytes = big"), {"'bundle_max_asset_bytes'"}},
+      {"script_debugger_port beyond 65535", WithLine("script_debugger_port", "script_debugger_port = 65536"), {"'script_debugger_port'"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

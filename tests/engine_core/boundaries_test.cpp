@@ -64,8 +64,7 @@ TEST_F(BoundaryTest, AnyThrowAtAFrameBoundaryIsOneLineAndTheFrameEnds) {
   };
   for (const ThrowCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Engine::ResetForTests();
-    Time::UseManualClock(true);
+    test_support::FreshEngine();
     c.arrange();
     Console::Capture cap;
     EXPECT_NO_THROW(Engine::Step(0.1f));
@@ -169,8 +168,7 @@ TEST_F(BoundaryTest, EveryBoundaryTakesAThrowOf42AndTheEngineStepsOn) {
   };
   for (const ThrowCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Engine::ResetForTests();
-    Time::UseManualClock(true);
+    test_support::FreshEngine();
     Engine::PostToMainThread(c.arrange);
     Console::Capture cap;
     for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(Engine::Step(0.1f));

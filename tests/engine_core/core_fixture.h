@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "tests/support/engine_test.h"
 
 namespace core_test {
 
@@ -79,15 +80,14 @@ inline ::testing::AssertionResult WellFormed(const std::vector<std::string>& hoo
   return ::testing::AssertionSuccess();
 }
 
-class CoreFixture : public ::testing::Test {
+class CoreFixture : public test_support::EngineTest {
  protected:
   void SetUp() override {
-    engine::Engine::ResetForTests();
-    engine::Time::UseManualClock(true);
+    EngineTest::SetUp();
     g_journal = &journal;
   }
   void TearDown() override {
-    engine::Engine::ResetForTests();
+    EngineTest::TearDown();
     g_journal = nullptr;
   }
   Journal journal;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/core.h"
+#include "tests/support/engine_test.h"
 
 using namespace engine;
 
@@ -25,15 +26,14 @@ class Probe : public Component {
   }
 };
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public test_support::EngineTest {
  protected:
   void SetUp() override {
-    Engine::ResetForTests();
-    Time::UseManualClock(true);
+    test_support::EngineTest::SetUp();
     g_log = &log;
   }
   void TearDown() override {
-    Engine::ResetForTests();
+    test_support::EngineTest::TearDown();
     g_log = nullptr;
   }
   std::vector<std::string> Take() { return std::exchange(log, {}); }

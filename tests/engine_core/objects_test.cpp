@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/core/core.h"
+#include "tests/support/engine_test.h"
 
 using namespace engine;
 
@@ -44,14 +45,7 @@ class Dog : public Component, public IWalker {
   int Legs() const override { return 4; }
 };
 
-class CoreTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Engine::ResetForTests();
-    Time::UseManualClock(true);
-  }
-  void TearDown() override { Engine::ResetForTests(); }
-};
+class CoreTest : public test_support::EngineTest {};
 
 TEST_F(CoreTest, DestroyAtEndOfFrameVersusAtOnce) {
   GameObject* a = GameObject::Create("a");
@@ -409,8 +403,7 @@ TEST_F(PrefsTest, ASaveThatCannotBeWrittenWholeKeepsTheLastGoodFile) {
 TEST_F(CoreTest, APostThatResetsTheEngineDropsTheRestOfItsBatch) {
   int ran = 0;
   Engine::PostToMainThread([] {
-    Engine::ResetForTests();
-    Time::UseManualClock(true);
+    test_support::FreshEngine();
     Engine::PostToMainThread([] {});  // posted after the reset: kept
   });
   Engine::PostToMainThread([&ran] { ++ran; });

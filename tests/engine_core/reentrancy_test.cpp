@@ -132,8 +132,7 @@ TEST_F(ReentrancyTest, HooksThatChangeWhatIsBeingWalked) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    Engine::ResetForTests();
-    Time::UseManualClock(true);
+    test_support::FreshEngine();
     journal.Take();
     Scene s{};
     s.A = GameObject::Create("A");
@@ -162,8 +161,7 @@ TEST_F(ReentrancyTest, DestroyedInsideItsOwnWakeUp) {
   } cases[] = {{"Awake", true}, {"OnEnable", true}, {"Awake", false}, {"OnEnable", false}};
   for (auto& k : cases) {
     SCOPED_TRACE(std::string(k.hook) + (k.wholeObject ? " destroys its object" : " destroys itself"));
-    Engine::ResetForTests();
-    Time::UseManualClock(true);
+    test_support::FreshEngine();
     journal.Take();
     GameObject* go = GameObject::Create("A");
     Ref<GameObject> rgo(go);
@@ -229,8 +227,7 @@ TEST_F(ReentrancyTest, OnClonedThatDestroysTheCloneOrTheTemplate) {
   for (auto& k : cases) {
     for (bool fromTemplate : {false, true}) {
       SCOPED_TRACE(std::string(k.name) + (fromTemplate ? " (template)" : " (live object)"));
-      Engine::ResetForTests();
-      Time::UseManualClock(true);
+      test_support::FreshEngine();
       journal.Take();
       GameObject* original = nullptr;
       auto build = [&] {

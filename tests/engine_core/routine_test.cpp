@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/core.h"
+#include "tests/support/engine_test.h"
 
 using namespace engine;
 
@@ -14,14 +15,12 @@ class Flag : public AsyncOperation {
   bool isDone() const override { return done; }
 };
 
-class RoutineTest : public ::testing::Test {
+class RoutineTest : public test_support::EngineTest {
  protected:
   void SetUp() override {
-    Engine::ResetForTests();
-    Time::UseManualClock(true);
+    EngineTest::SetUp();
     host = GameObject::Create("host")->AddComponent<Host>();
   }
-  void TearDown() override { Engine::ResetForTests(); }
   Host* host = nullptr;
 };
 

@@ -34,8 +34,7 @@ TEST_F(SceneTest, ALoadAskedForDuringALoadFollowsIt) {
   for (auto& k : cases) {
     for (bool inFrame : {true, false}) {
       SCOPED_TRACE(std::string(k.name) + (inFrame ? ", loaded inside a frame" : ", loaded between frames"));
-      Engine::ResetForTests();
-      Time::UseManualClock(true);
+      test_support::FreshEngine();
       auto scene = [](const char* name, const char* hook) {
         return [name, hook] {
           Probe::Actions on;

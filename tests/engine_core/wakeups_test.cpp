@@ -63,8 +63,7 @@ TEST_F(WakeupTest, ComponentsAddedToExistingObjectsDuringABuildWakeWithIt) {
   };
   for (auto& k : cases) {
     SCOPED_TRACE(k.name);
-    Engine::ResetForTests();
-    Time::UseManualClock(true);
+    test_support::FreshEngine();
     journal.Take();
     GameObject* existing = GameObject::Create("Kept");
     DontDestroyOnLoad(existing);

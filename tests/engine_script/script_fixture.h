@@ -1,4 +1,4 @@
-// Shared by the script suites: a clean engine on the manual clock and a fresh domain with the
+// Shared by the script suites: the shared engine fixture and a fresh domain with the
 // engine's shapes, convertors, types and JSON mapper registered.
 #pragma once
 
@@ -11,14 +11,14 @@
 #include "engine/script/app_domain.h"
 #include "engine/script/engine_bindings.h"
 #include "engine/script/script_json_mapper.h"
+#include "tests/support/engine_test.h"
 
 namespace script_test {
 
-class ScriptTest : public ::testing::Test {
+class ScriptTest : public test_support::EngineTest {
  protected:
   void SetUp() override {
-    engine::Engine::ResetForTests();
-    engine::Time::UseManualClock(true);
+    EngineTest::SetUp();
     domain = std::make_unique<engine::AppDomain>();
     engine::RegisterEngineShapes(domain->shapes());
     engine::RegisterEngineConvertors(domain->convertors());
@@ -27,7 +27,7 @@ class ScriptTest : public ::testing::Test {
   }
   void TearDown() override {
     domain.reset();
-    engine::Engine::ResetForTests();
+    EngineTest::TearDown();
   }
 
   void Run(const std::string& code) { domain->DoString(code, "=test"); }

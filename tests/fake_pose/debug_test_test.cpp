@@ -7,6 +7,7 @@
 #include "engine/core/core.h"
 #include "foundation/app_config.h"
 #include "native/debug_test.h"
+#include "tests/support/engine_test.h"
 
 using namespace engine;
 
@@ -31,15 +32,14 @@ std::vector<int32_t> Actions(const std::shared_ptr<VoVelMetaData>& d) {
 
 std::vector<int32_t> Keys(int jump, int move) { return {0, 0, 0, 0, jump, move}; }
 
-class FakePose : public ::testing::Test {
+class FakePose : public test_support::EngineTest {
  protected:
   void SetUp() override {
-    Engine::ResetForTests();
-    Time::UseManualClock(true);
+    EngineTest::SetUp();
     AppConfig::ResetToDefaults();
   }
   void TearDown() override {
-    Engine::ResetForTests();
+    EngineTest::TearDown();
     AppConfig::ResetToDefaults();
   }
   // The component as a scene would give it: fields set before it is created on its object.

@@ -17,12 +17,7 @@ class DataLogManagerTest : public FoundationTest {
  protected:
   void SetUp() override {
     FoundationTest::SetUp();
-    DataLogManagerForCore::ResetForTests();
     AppConfig::BUILD_TYPE = "debug";  // each record's text goes to the console as it is sent
-  }
-  void TearDown() override {
-    DataLogManagerForCore::ResetForTests();
-    FoundationTest::TearDown();
   }
 };
 

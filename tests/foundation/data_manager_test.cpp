@@ -8,6 +8,7 @@
 #include "foundation/json_text.h"
 #include "foundation/protocol_form.h"
 #include "foundation/sub_manager_core.h"
+#include "tests/support/engine_test.h"
 
 using engine::Console;
 
@@ -33,7 +34,7 @@ namespace {
 
 TEST(SubManagerCore, MakesOneManagerRunsInitAndLogsItsName) {
   using qv_managers::SampleManager;
-  SampleManager::ResetForTests();
+  test_support::FreshEngine();  // drops a manager an earlier test made
   Console::Capture cap;
   SampleManager& first = SampleManager::Instance();
   SampleManager& again = SampleManager::Instance();
@@ -43,19 +44,15 @@ TEST(SubManagerCore, MakesOneManagerRunsInitAndLogsItsName) {
 }
 
 TEST(SubManagerCore, DataManagerLogsItsName) {
-  DataManager::ResetForTests();
+  test_support::FreshEngine();
   Console::Capture cap;
   DataManager::Instance();
   DataManager::Instance();
   EXPECT_EQ(cap.texts(), (std::vector<std::string>{"DataManager"}));
 }
 
-class DataManagerTest : public ::testing::Test {
+class DataManagerTest : public test_support::EngineTest {
  protected:
-  void SetUp() override {
-    DataManager::ResetForTests();
-    ProtocolForm::ResetForTests();
-  }
   DataManager& dm() { return DataManager::Instance(); }
 };
 

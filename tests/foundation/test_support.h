@@ -1,4 +1,5 @@
-// Shared set-up for the foundation tests: a fresh engine, a manual clock and a temporary data folder.
+// Shared set-up for the foundation tests: the shared engine fixture, default configuration and a
+// temporary data folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "engine/core/core.h"
 #include "foundation/app_config.h"
+#include "tests/support/engine_test.h"
 
 class TempDir {
  public:
@@ -28,16 +30,15 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-class FoundationTest : public ::testing::Test {
+class FoundationTest : public test_support::EngineTest {
  protected:
   void SetUp() override {
-    engine::Engine::ResetForTests();
-    engine::Time::UseManualClock(true);
+    EngineTest::SetUp();
     engine::Application::OverridePersistentDataPath(data.str());
     AppConfig::ResetToDefaults();
   }
   void TearDown() override {
-    engine::Engine::ResetForTests();
+    EngineTest::TearDown();
     AppConfig::ResetToDefaults();
   }
   TempDir data;

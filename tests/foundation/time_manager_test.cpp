@@ -14,6 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "foundation/time_manager.h"
+#include "tests/support/engine_test.h"
 
 using engine::Console;
 using engine::LogType;
@@ -22,17 +23,16 @@ namespace {
 
 constexpr int64_t kStart = 1700000000000;  // the wall clock when each test begins, Unix ms
 
-class TimeManagerTest : public ::testing::Test {
+class TimeManagerTest : public test_support::EngineTest {
  protected:
   void SetUp() override {
-    engine::Engine::ResetForTests();
-    engine::Time::UseManualClock(true);
+    EngineTest::SetUp();
     engine::Time::SetManualUnixMs(kStart);
     TimeManager::DisposeClass();
   }
   void TearDown() override {
     TimeManager::DisposeClass();
-    engine::Engine::ResetForTests();
+    EngineTest::TearDown();
   }
 
   static TimeManager& TM() { return TimeManager::Instance(); }

@@ -22,18 +22,11 @@
 #include <boost/asio/post.hpp>
 
 #include "net/net_io.h"
+#include "tests/support/step_until.h"
 
 namespace tcp_test {
 
-// Polls `done` until it holds or `limit` has passed; true when it held.
-inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
-}
+using test_support::WaitUntil;
 
 // Waits until the network thread has run what was posted to it so far (a destroyed client's close,
 // which lets go of its state); false when it did not in time.

@@ -130,6 +130,7 @@ TEST_F(WebSocketClientTest, EventsWaitingAtAnEngineResetAreStillRaised) {
     m.ConnectSocket(peer_->Url(PushPath(Numbered(kCount))));
     ASSERT_TRUE(WaitQueued(before + 1 + kCount));
     for (int i = 0; i < resets; ++i) engine::Engine::ResetForTests();
+    UseTestForms();  // the reset forgets the command forms with the rest
     // No call on the connection from here: the waiting events must come by themselves.
     ASSERT_TRUE(StepUntil([&] { return got.size() == kCount; })) << got.size();
     EXPECT_EQ(got, (std::vector<int>{0, 1, 2, 3, 4}));

@@ -281,7 +281,8 @@ TEST_F(WebSocketChannelTest, FrameServiceComesBackAfterTheEngineDroppedIt) {
   int echoed = 0;
   m.RegisterHandler(kInt, [&](const SocketValueList*) { ++echoed; });
   ConnectAndOpen(m, c, "/echo");
-  engine::Engine::ResetForTests();  // forgets every frame service
+  engine::Engine::ResetForTests();  // forgets every frame service, and the command forms
+  UseTestForms();
   EXPECT_TRUE(m.SendData(kInt, {int32_t(1)}));
   ASSERT_TRUE(StepUntil([&] { return echoed == 1; }));
 }
@@ -292,8 +293,7 @@ TEST_F(WebSocketChannelTest, WithoutConnectNothingIsSent) {
   EXPECT_FALSE(m.SendData(kInt, {int32_t(1)}));
   m.Close();
   EXPECT_TRUE(cap.texts().empty());
-  EXPECT_EQ(&WebSocketManager::Ins(), &WebSocketManager::Ins());
-  WebSocketManager::ResetForTests();
+  EXPECT_EQ(&WebSocketManager::Ins(), &WebSocketManager::Ins());  // the fixture's reset drops it
 }
 
 TEST_F(WebSocketChannelTest, WrapperIsConnectedOnlyWhileOpen) {

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SecureWebSocketTest : public ::testing::Test {
+class SecureWebSocketTest : public test_support::EngineTest {
  protected:
   static void SetUpTestSuite() {
     std::random_device rd;
@@ -52,14 +52,8 @@ class SecureWebSocketTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    engine::Engine::ResetForTests();
-    ProtocolForm::ResetForTests();
+    EngineTest::SetUp();
     ProtocolForm::DicRaw.emplace(std::unordered_map<int, std::string>{{kInt, "I"}});
-  }
-  void TearDown() override {
-    engine::Settings::Reset();
-    ProtocolForm::ResetForTests();
-    engine::Engine::ResetForTests();
   }
 
   static std::string File(const std::string& name) { return (dir_ / name).string(); }

@@ -1,5 +1,5 @@
-// What the WebSocket tests share: command forms, bounded loops that step the engine while the
-// network works, event counters, and the fixture with the suite's WebSocket peer on loopback.
+// What the WebSocket tests share: command forms, a bounded wait for queued events, event counters,
+// and the fixture with the suite's WebSocket peer on loopback.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +23,8 @@
 #include "net/socket_data_convertor.h"
 #include "net/web_socket_dispatch.h"
 #include "net/web_socket_manager.h"
+#include "tests/support/engine_test.h"
+#include "tests/support/step_until.h"
 #include "ws_peer.h"
 
 namespace ws_test {
@@ -54,32 +56,12 @@ inline std::string PushPath(const std::vector<Bytes>& messages) {
   return path;
 }
 
-// Steps frames until `done` holds; bounded in frames and in time.
-inline bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  for (int frame = 0; frame < 1000000; ++frame) {
-    engine::Engine::Step(1.0f / 60);
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return false;
-}
+using test_support::StepFor;
+using test_support::StepUntil;
 
-// Steps frames for a while, for checks that something does not happen.
-inline void StepFor(std::chrono::milliseconds span) {
-  StepUntil([] { return false; }, span);
-}
-
-// Waits, without stepping the engine, until at least `count` events wait for the main thread;
-// bounded in time.
-inline bool WaitQueued(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (WebSocketDispatch::Get().Pending() < count) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+// Waits, without stepping the engine, until at least `count` events wait for the main thread.
+inline bool WaitQueued(std::size_t count) {
+  return test_support::WaitUntil([count] { return WebSocketDispatch::Get().Pending() >= count; });
 }
 
 inline std::vector<std::string> Matching(const std::vector<std::string>& lines, const std::string& prefix) {
@@ -98,21 +80,23 @@ struct Counts {
   int disconnected = 0;
 };
 
-// A fresh engine and preferences, the test forms, and the suite's peer.
-class WebSocketChannelTest : public ::testing::Test {
+// A fresh engine and preferences, the test forms, and the suite's peer. The engine's reset also
+// forgets the forms and the managers.
+class WebSocketChannelTest : public test_support::EngineTest {
  protected:
   static void SetUpTestSuite() { peer_ = std::make_unique<WsPeer>(); }
   static void TearDownTestSuite() { peer_.reset(); }
 
   void SetUp() override {
-    engine::Engine::ResetForTests();
-    engine::Time::UseManualClock(true);
+    EngineTest::SetUp();
     prefsDir_ = std::filesystem::temp_directory_path() / ("qv_ws_prefs_" + std::to_string(::getpid()));
     std::filesystem::create_directories(prefsDir_);
     engine::Application::OverridePersistentDataPath(prefsDir_.string());
     engine::PlayerPrefs::Reload();
     engine::PlayerPrefs::DeleteAll();
-    ProtocolForm::ResetForTests();
+    UseTestForms();
+  }
+  static void UseTestForms() {
     ProtocolForm::DicRaw.emplace(std::unordered_map<int, std::string>{{kExample, "S-U-[I-F]-B"},
                                                                        {kPair, "I-U"},
                                                                        {kInt, "I"},
@@ -122,10 +106,7 @@ class WebSocketChannelTest : public ::testing::Test {
                                                                        {3010, "I"}});
   }
   void TearDown() override {
-    engine::Settings::Reset();
-    ProtocolForm::ResetForTests();
-    engine::Engine::ResetForTests();
-    engine::Application::OverridePersistentDataPath(std::nullopt);
+    EngineTest::TearDown();
     std::error_code ec;
     std::filesystem::remove_all(prefsDir_, ec);
   }

@@ -136,8 +136,7 @@ TEST_F(WebReentryTest, AnEngineResetInACallbackEndsTheFrameOfTheOldWorld) {
     old.push_back(WebRequest::Get("file://" + tmp.file("a.txt")));
     old.back()->Send([&](auto&) {
       ++calls;
-      engine::Engine::ResetForTests();
-      engine::Time::UseManualClock(true);
+      test_support::FreshEngine();
     });
   }
   loopback::StepFrames(3);

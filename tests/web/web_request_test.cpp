@@ -246,8 +246,7 @@ TEST_F(WebRequestTest, EngineResetForgetsOldTransfersAndServesNewOnes) {
   bool oldCalled = false;
   WebRequest::Get(silent.url("/old"))->Send([&](auto&) { oldCalled = true; });
   ASSERT_TRUE(StepUntil([&] { return silent.accepted() == 1; }));
-  engine::Engine::ResetForTests();
-  engine::Time::UseManualClock(true);
+  test_support::FreshEngine();
   auto fresh = Run(WebRequest::Get(server.url("/x")));
   EXPECT_EQ(fresh->result(), WebResult::Success);
   EXPECT_FALSE(oldCalled);

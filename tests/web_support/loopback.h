@@ -1,6 +1,6 @@
 // Real peers on loopback for the HTTP tests: an HTTP(S) server (cpp-httplib), a TCP listener that
 // accepts and never answers, a port that refuses, a self-signed certificate made at test time, and
-// a bounded loop that steps engine frames while the network works.
+// the shared bounded stepping at a pace that lets the network work between frames.
 #pragma once
 
 #include <arpa/inet.h>
@@ -28,6 +28,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/web/web_request.h"
+#include "tests/support/step_until.h"
 
 namespace loopback {
 
@@ -234,16 +235,19 @@ inline int RefusedPort() {
   return ntohs(a.sin_port);
 }
 
-// Steps engine frames until `done` holds or `seconds` of real time have passed; between frames it
-// waits for network activity (at most 20 ms). Returns whether `done` held.
+// The pacing of the HTTP suites: frames of 20 ms, each after a wait for network activity of at most
+// 20 ms, for at most `seconds` of real time.
+inline test_support::Stepping Network(double seconds = 10.0) {
+  test_support::Stepping how;
+  how.dt = 0.02f;
+  how.limit = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
+  how.between = [] { engine::WebRequest::WaitForActivity(20); };
+  return how;
+}
+
+// The shared StepUntil at the HTTP suites' pacing.
 inline bool StepUntil(const std::function<bool()>& done, double seconds = 10.0) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    engine::WebRequest::WaitForActivity(20);
-    engine::Engine::Step(0.02f);
-  }
-  return true;
+  return test_support::StepUntil(done, Network(seconds));
 }
 
 // Descriptors this process has open now.
@@ -253,10 +257,8 @@ inline int OpenDescriptors() {
   return n;
 }
 
-// Steps a few frames (lets cancellations and completions be processed).
-inline void StepFrames(int n) {
-  for (int i = 0; i < n; ++i) engine::Engine::Step(0.02f);
-}
+// Steps a few frames of the HTTP suites' length (lets cancellations and completions be processed).
+inline void StepFrames(int n) { test_support::StepFrames(n, 0.02f); }
 
 }  // namespace loopback
 

@@ -27,15 +27,11 @@
 
 #include "engine/core/math.h"
 #include "engine/ui/text/font.h"
+#include "engine/ui/text_anchor.h"
 
 namespace engine {
 
-// The values match the game logic's numbering of text anchors and wrap modes.
-enum class TextAnchor {
-  UpperLeft = 0, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
-};
+// The values match the game logic's numbering of wrap modes.
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
 enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
 

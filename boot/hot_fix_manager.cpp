@@ -1,0 +1,247 @@
+#include "boot/hot_fix_manager.h"
+
+#include <stdexcept>
+#include <thread>
+
+#include "boot/compiled_entry_types.h"
+#include "engine/assets/asset_bundle.h"
+#include "engine/core/console.h"
+#include "engine/script/engine_bindings.h"
+#include "engine/web/web_request.h"
+#include "foundation/app_config.h"
+#include "foundation/path_join.h"
+
+namespace {
+
+// The loader task's thread. Joined before another starts, on reset and at exit, so a task never
+// outlives the state it writes.
+struct LoaderThread {
+  std::thread thread;
+  void Join() {
+    if (thread.joinable()) thread.join();
+  }
+  ~LoaderThread() { Join(); }
+};
+
+ScriptEntryType gEntryType(HotFixManager::kEntryType);
+
+LoaderThread& Loader() {
+  static LoaderThread loader;
+  return loader;
+}
+
+bool RequestFailed(const engine::WebRequest& r) { return r.result() != engine::WebResult::Success; }
+
+}  // namespace
+
+std::unique_ptr<engine::AppDomain> HotFixManager::_appDomain;
+bool HotFixManager::IsDomainLoaded = false;
+std::atomic<bool> HotFixManager::IsDomainTaskOver{false};
+const CompiledEntryType* HotFixManager::main = nullptr;
+std::optional<std::string> HotFixManager::Dll;
+std::optional<std::string> HotFixManager::Pdb;
+std::unique_ptr<const std::string> HotFixManager::SDll;
+std::unique_ptr<const std::string> HotFixManager::SPdb;
+std::shared_ptr<engine::AssetBundle> HotFixManager::abHotfix;
+bool HotFixManager::IsGameStart = false;
+std::vector<std::array<std::string, 2>> HotFixManager::ListMsg;
+std::string HotFixManager::loadFailure_;
+
+std::function<void(const std::string&)> HotFixManager::OnLoadFailed;
+std::function<void(engine::AppDomain&, int)> HotFixManager::StartDebugService;
+std::function<void(engine::AppDomain&)> HotFixManager::RegisterTypes = engine::RegisterEngineTypes;
+
+engine::AppDomain& HotFixManager::Appdomain() {
+  if (!_appDomain) {
+    _appDomain = std::make_unique<engine::AppDomain>();
+    if (RegisterTypes) RegisterTypes(*_appDomain);
+  }
+  return *_appDomain;
+}
+
+void HotFixManager::Start() {
+  if (AppConfig::IsLocalScript) {
+    main = &CompiledEntryTypes::Find(kLocalEntryType);
+    OnHotFixLoaded();
+    return;
+  }
+  switch (AppConfig::ResouceType) {
+    case 0:
+      LoadAssemblyForDLL();
+      break;
+    case 1:
+    case 2:
+      LoadAssemblyForAB(PathJoin(AppConfig::AB_PATH_HEAD.value_or(""), AppConfig::HotfixAbName));
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- bundle route
+
+void HotFixManager::LoadAssemblyForAB(const std::string& path) {
+  engine::Debug::Log(path);
+  engine::AssetBundle::LoadFromFileAsync(path)->OnCompleted(OnCompleted);
+}
+
+// A bundle that did not load, or one without the assembly asset, ends the route.
+void HotFixManager::OnCompleted(engine::AssetBundleCreateRequest& request) {
+  request.OnCompleted(nullptr);
+  abHotfix = request.assetBundle();
+  if (!abHotfix) return;
+  abHotfix->LoadAllAssetsAsync()->OnCompleted(OnObjCompleted);
+}
+
+void HotFixManager::OnObjCompleted(engine::AssetBundleRequest& request) {
+  request.OnCompleted(nullptr);
+  if (!abHotfix) return;
+  if (request.error().empty() && abHotfix->Contains(kDllAsset)) {
+    try {
+      Dll = std::string(abHotfix->LoadAsset(kDllAsset)->text());
+    } catch (const engine::AssetBundleError& e) {
+      engine::Debug::LogError(e.what());
+    }
+    if (Dll) OnLoaded();
+  }
+  abHotfix->Unload(true);
+  abHotfix.reset();
+}
+
+// ---- plain-file route
+
+void HotFixManager::LoadAssemblyForDLL() { engine::WebRequest::Get(kDllUrl)->Send(OnDllLoaded); }
+
+void HotFixManager::OnDllLoaded(const std::shared_ptr<engine::WebRequest>& request) {
+  if (RequestFailed(*request)) {
+    engine::Debug::Log("webRequest error");
+    return;
+  }
+  Dll = request->text();
+  engine::WebRequest::Get(kPdbUrl)->Send(OnPdbLoaded);
+}
+
+void HotFixManager::OnPdbLoaded(const std::shared_ptr<engine::WebRequest>& request) {
+  // Without its symbols the assembly still loads, only without the debugger.
+  if (RequestFailed(*request)) engine::Debug::Log("webRequest error");
+  else Pdb = request->text();
+  OnLoaded();
+}
+
+// ---- loader task
+
+void HotFixManager::OnLoaded() {
+  Loader().Join();
+  Loader().thread = std::thread(LoaderTask);
+}
+
+void HotFixManager::LoaderTask() {
+  if (!Dll) return;
+  SDll = std::make_unique<const std::string>(std::move(*Dll));
+  if (Pdb) SPdb = std::make_unique<const std::string>(std::move(*Pdb));
+  Dll.reset();
+  Pdb.reset();
+  std::string failure;
+  try {
+    if (SPdb) {
+      Appdomain().LoadAssembly(*SDll, *SPdb);
+      if (StartDebugService) StartDebugService(Appdomain(), kDebuggerPort);
+    } else {
+      Appdomain().LoadAssembly(*SDll);
+    }
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  try {
+    InitializeTorvane();
+  } catch (const std::exception& e) {
+    if (failure.empty()) failure = std::string("registrations failed: ") + e.what();
+  }
+  loadFailure_ = std::move(failure);
+  IsDomainTaskOver.store(true, std::memory_order_release);
+}
+
+// ---- main-thread calls
+
+void HotFixManager::Update() {
+  if (IsGameStart && IsDomainLoaded) Call(EntryMethod::Update);
+  if (IsDomainTaskOver.load(std::memory_order_acquire)) {
+    IsDomainTaskOver.store(false, std::memory_order_relaxed);
+    if (!loadFailure_.empty()) {
+      engine::Debug::LogError("hot-update assembly failed to load: " + loadFailure_);
+      if (OnLoadFailed) OnLoadFailed(loadFailure_);
+      return;
+    }
+    OnHotFixLoaded();
+  }
+}
+
+void HotFixManager::OnHotFixLoaded() {
+  Call(EntryMethod::Start);
+  IsDomainLoaded = true;
+  if (IsGameStart) GameStart();
+}
+
+void HotFixManager::GameStart() {
+  IsGameStart = true;
+  if (!IsDomainLoaded) return;
+  Call(EntryMethod::GameStart);
+  // Indexed: each message is delivered at once, as SentMsg does now that the logic runs.
+  for (size_t i = 0; i < ListMsg.size(); ++i) SentMsg(ListMsg[i][0], ListMsg[i][1]);
+  ListMsg.clear();
+}
+
+void HotFixManager::SentMsg(const std::string& type, const std::string& msg) {
+  if (IsDomainLoaded) Call(EntryMethod::Msg, {type, msg});
+  else ListMsg.push_back({type, msg});
+}
+
+void HotFixManager::LateUpdate() {
+  if (IsGameStart && IsDomainLoaded) Call(EntryMethod::LateUpdate);
+}
+
+void HotFixManager::Pause(bool boo) {
+  if (IsDomainLoaded) Call(EntryMethod::Pause, {boo});
+}
+
+void HotFixManager::Quit() {
+  if (!IsDomainLoaded) return;
+  Call(EntryMethod::Quit);
+  Dispose();
+}
+
+void HotFixManager::Dispose() {
+  SDll.reset();
+  SPdb.reset();
+}
+
+void HotFixManager::Call(EntryMethod method, const std::vector<engine::ScriptValue>& args) {
+  if (AppConfig::IsLocalScript) {
+    if (!main) throw std::logic_error("the compiled entry type has not been looked up; call Start first");
+    main->Invoke(ToString(method), args);
+  } else {
+    EntryType().Call(Appdomain(), method, args);
+  }
+}
+
+ScriptEntryType& HotFixManager::EntryType() { return gEntryType; }
+
+void HotFixManager::ResetForTests() {
+  Loader().Join();
+  EntryType().Reset();
+  _appDomain.reset();
+  IsDomainLoaded = false;
+  IsDomainTaskOver.store(false);
+  main = nullptr;
+  Dll.reset();
+  Pdb.reset();
+  SDll.reset();
+  SPdb.reset();
+  IsGameStart = false;
+  ListMsg.clear();
+  loadFailure_.clear();
+  OnLoadFailed = nullptr;
+  StartDebugService = nullptr;
+  RegisterTypes = engine::RegisterEngineTypes;
+  abHotfix.reset();
+}

@@ -1,0 +1,65 @@
+#include "boot/script_entry_type.h"
+
+#include <lua.hpp>
+
+#include <string_view>
+
+#include "engine/script/lua_call.h"
+#include "engine/script/lua_value.h"
+
+const std::string& ToString(EntryMethod m) {
+  static const std::array<std::string, static_cast<size_t>(EntryMethod::Count)> names = {
+      "Start", "GameStart", "Update", "LateUpdate", "Pause", "Quit", "Msg"};
+  return names.at(static_cast<size_t>(m));
+}
+
+// Raw reads only, so nothing of the logic (a metamethod) runs outside the protected call.
+bool ScriptEntryType::Resolve(lua_State* L) {
+  engine::script_detail::CheckStack(L, 3);
+  lua_pushglobaltable(L);
+  for (std::string_view rest = typeName_; lua_istable(L, -1) && !rest.empty();) {
+    size_t dot = rest.find('.');
+    std::string_view part = rest.substr(0, dot);
+    rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
+    lua_pushlstring(L, part.data(), part.size());
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+  }
+  if (lua_istable(L, -1)) table_ = engine::ScriptRef::FromStack(L, -1);
+  lua_pop(L, 1);
+  return table_.valid();
+}
+
+void ScriptEntryType::Call(engine::AppDomain& domain, EntryMethod method, const std::vector<engine::ScriptValue>& args) {
+  lua_State* L = domain.state();
+  // The stack is balanced between calls, so the interpreter's guaranteed free slots hold the
+  // function, the traceback handler and a few arguments.
+  if (args.size() + 3 > LUA_MINSTACK) engine::script_detail::CheckStack(L, static_cast<int>(args.size()) + 3);
+  const engine::ScriptRef& fn = methods_[static_cast<size_t>(method)];
+  fn.Push(L);  // nil until resolved
+  if (!lua_isfunction(L, -1)) {
+    lua_pop(L, 1);
+    // Anything not found plainly (no such table yet, a method behind a metatable, none at all)
+    // goes to the domain's own lookup by name, which also words the failure; it is not remembered.
+    if (!ResolveMethod(L, method)) return domain.Invoke(typeName_, ToString(method), args);
+    fn.Push(L);
+  }
+  for (const auto& a : args) engine::script_detail::PushValue(L, a);
+  engine::script_detail::ProtectedCall(L, static_cast<int>(args.size()), 0);
+}
+
+bool ScriptEntryType::ResolveMethod(lua_State* L, EntryMethod method) {
+  if (!table_.valid() && !Resolve(L)) return false;
+  engine::script_detail::CheckStack(L, 3);
+  table_.Push(L);
+  engine::LuaValue<std::string>::Push(L, ToString(method));
+  lua_rawget(L, -2);
+  if (lua_isfunction(L, -1)) methods_[static_cast<size_t>(method)] = engine::ScriptRef::FromStack(L, -1);
+  lua_pop(L, 2);
+  return methods_[static_cast<size_t>(method)].valid();
+}
+
+void ScriptEntryType::Reset() {
+  table_ = {};
+  methods_ = {};
+}

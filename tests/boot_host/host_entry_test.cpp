@@ -1,0 +1,133 @@
+// The order of the entry calls: the hand-over frame, queued and late messages, pause and quit
+// before and after the load, and the resource types that load nothing.
+#include "tests/boot_host/host_fixture.h"
+
+namespace host_test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST_F(HostTest, EarlyMessagesFollowStartAndGameStartInArrivalOrderLateOnesGoAtOnce) {
+  WriteAssembly(kRecorder, kSymbols);
+  HotFixManager::SentMsg("pay", "a");
+  HotFixManager::SentMsg("OnCommonMsg", R"({"k":1})");
+  HotFixManager::Start();
+  HotFixManager::GameStart();
+  HotFixManager::SentMsg("msg", "b");
+  ASSERT_TRUE(FramesUntilStarted());
+
+  // The hand-over frame: Start, GameStart, the queue, then the late frame; Update only next frame.
+  EXPECT_EQ(Entries(), (Strings{"Start", "GameStart", "Msg pay a", R"(Msg OnCommonMsg {"k":1})", "Msg msg b", "LateUpdate"}));
+  EXPECT_TRUE(HotFixManager::queuedMessages().empty());
+  console.clear();
+  HotFixManager::SentMsg("wx_login", "c");
+  EXPECT_EQ(Entries(), (Strings{"Msg wx_login c"}));
+  console.clear();
+  Frame();
+  EXPECT_EQ(Entries(), (Strings{"Update", "LateUpdate"}));
+}
+
+// The launcher asks for the game start right after Start; asked for first, or only later, the
+// entry type's GameStart still comes right after its Start, or when asked.
+TEST_F(HostTest, GameStartComesRightAfterStartWhateverTheOrderOfAsking) {
+  struct Case {
+    const char* name;
+    bool gameStartFirst;
+    bool gameStartAfterLoad;
+    Strings handOver;
+  };
+  const Case cases[] = {
+      {"before Start", true, false, {"Start", "GameStart", "LateUpdate"}},
+      {"after Start", false, false, {"Start", "GameStart", "LateUpdate"}},
+      {"after the load", false, true, {"Start"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    console.clear();
+    WriteAssembly(kRecorder);
+    if (c.gameStartFirst) HotFixManager::GameStart();
+    HotFixManager::Start();
+    if (!c.gameStartFirst && !c.gameStartAfterLoad) HotFixManager::GameStart();
+    ASSERT_TRUE(FramesUntilStarted());
+    EXPECT_EQ(Entries(), c.handOver);
+    console.clear();
+    Frame();
+    // Without the game start, no frame calls reach the logic.
+    EXPECT_EQ(Entries(), (c.gameStartAfterLoad ? Strings{} : Strings{"Update", "LateUpdate"}));
+    if (c.gameStartAfterLoad) {
+      HotFixManager::GameStart();
+      EXPECT_EQ(Entries(), (Strings{"GameStart"}));
+    }
+  }
+}
+
+TEST_F(HostTest, PauseAndQuitBeforeTheLoadReachNothingAndAreNotQueued) {
+  WriteAssembly(kRecorder);
+  HotFixManager::Pause(true);
+  HotFixManager::Quit();
+  HotFixManager::Start();
+  HotFixManager::Pause(false);
+  HotFixManager::Quit();
+  HotFixManager::GameStart();
+  ASSERT_TRUE(FramesUntilStarted());
+  EXPECT_EQ(Entries(), (Strings{"Start", "GameStart", "LateUpdate"}));
+  console.clear();
+  HotFixManager::Pause(true);
+  HotFixManager::Pause(false);
+  EXPECT_EQ(Entries(), (Strings{"Pause true", "Pause false"}));
+}
+
+TEST_F(HostTest, EverySecondQuitCallsQuitAgain) {
+  WriteAssembly(kRecorder);
+  HotFixManager::Start();
+  HotFixManager::GameStart();
+  ASSERT_TRUE(FramesUntilStarted());
+  console.clear();
+  HotFixManager::Quit();
+  HotFixManager::Quit();
+  EXPECT_EQ(Entries(), (Strings{"Quit", "Quit"}));
+  // The logic is not unloaded: it keeps running.
+  console.clear();
+  Frame();
+  EXPECT_EQ(Entries(), (Strings{"Update", "LateUpdate"}));
+}
+
+TEST_F(HostTest, ResourceTypesOtherThanZeroOneAndTwoLoadNothing) {
+  WriteAssembly(kRecorder);
+  bool failed = false;
+  HotFixManager::OnLoadFailed = [&](const std::string&) { failed = true; };
+  for (int type : {3, -1, 7}) {
+    AppConfig::ResouceType = type;
+    HotFixManager::Start();
+    HotFixManager::GameStart();
+    EXPECT_EQ(engine::WebRequest::InFlightCount(), 0) << type;
+  }
+  HotFixManager::SentMsg("msg", "waits");
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_TRUE(Entries().empty());
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(HotFixManager::queuedMessages().size(), 1u);
+}
+
+TEST_F(HostTest, AFailingEntryMethodPassesToTheFrameAndTheNextFrameRunsAsUsual) {
+  WriteAssembly(std::string(kRecorder) + R"lua(
+local n = 0
+function HotFix_Project.Main.Update() n = n + 1; if n == 1 then error("update broke") end; Debug.Log("entry Update") end
+)lua");
+  HotFixManager::Start();
+  HotFixManager::GameStart();
+  ASSERT_TRUE(FramesUntilStarted());
+  console.clear();
+  Frame();
+  Frame();
+  auto errors = console.texts(engine::LogType::Error);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].find("update broke"), std::string::npos) << errors[0];
+  // The failed Update leaves that frame's LateUpdate and the next frame as they are.
+  EXPECT_EQ(Entries(), (Strings{"LateUpdate", "Update", "LateUpdate"}));
+}
+
+}  // namespace
+}  // namespace host_test
