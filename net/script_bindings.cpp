@@ -18,12 +18,6 @@ using script_bindings::Singleton;
 
 namespace engine {
 
-void LuaValue<ScriptJson>::Push(lua_State* L, const ScriptJson& j) {
-  ScriptJsonMapper::Push(L, nlohmann::ordered_json::parse(j.ToJson()));
-}
-
-ScriptJson LuaValue<ScriptJson>::Get(lua_State* L, int i) { return ScriptJson::Parse(ScriptJsonMapper::Read(L, i).dump()); }
-
 void LuaValue<SocketValueList>::Push(lua_State* L, const SocketValueList& list) {
   script_detail::CheckStack(L, 3);
   lua_createtable(L, static_cast<int>(list.size()), 0);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/script/app_domain.h"
+#include "engine/script/script_json_mapper.h"
 #include "net/script_json.h"
 #include "net/socket_value.h"
 
@@ -16,10 +17,13 @@ namespace engine {
 
 // A script JSON value crosses as the plain script value of its JSON text: objects and arrays
 // become tables (through the interpreter's JSON mapper), texts, numbers and booleans their kinds.
+// Defined here, not in the channel library, so that code using only the codecs has it too.
 template <>
 struct LuaValue<ScriptJson> {
-  static void Push(lua_State* L, const ScriptJson& j);
-  static ScriptJson Get(lua_State* L, int i);
+  static void Push(lua_State* L, const ScriptJson& j) {
+    ScriptJsonMapper::Push(L, nlohmann::ordered_json::parse(j.ToJson()));
+  }
+  static ScriptJson Get(lua_State* L, int i) { return ScriptJson::Parse(ScriptJsonMapper::Read(L, i).dump()); }
 };
 
 // A command's decoded values: a script sequence (nested lists as nested sequences; an empty value
