@@ -135,6 +135,32 @@ TEST_F(NetBindingsTest, WebSocketCommandHandlerRegistersFromTheScript) {
   EXPECT_NE(ErrorOf("WebSocketManager.Ins:RegisterHandler(3001, 'x')"), "");
 }
 
+TEST_F(NetBindingsTest, BackendRequestsFromTheScriptHandTheFinishedRequestToTheCallback) {
+  BackEndManager::ResetForTests();
+  loopback::Server server;
+  server.http().Get("/cdn/ver.txt", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("12", "text/plain");
+  });
+  server.http().Get(R"(/api/.*)", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(R"({"code":0,"path":")" + req.path + R"("})", "application/json");
+  });
+  server.Start();
+  AppConfig::testBaseUrl = server.url("/api");
+  Run("base = '" + server.url("") + "'");
+  Run(R"(
+    file, api = nil, nil
+    BackEndManager.Instance:DownloadFile(base .. "/cdn/ver.txt", function(r) file = r end)
+    BackEndManager.Instance:AskBackEndAPI("user/get", {id = 5}, function(r) api = r end)
+  )");
+  ASSERT_TRUE(loopback::StepUntil([&] { return Eval("file ~= nil and api ~= nil") == "true"; }));
+  EXPECT_EQ(Eval("file.text"), "12");
+  EXPECT_EQ(Eval("file.responseCode"), "200");
+  EXPECT_EQ(Eval("file.error"), "");
+  EXPECT_EQ(Eval("JsonMapper.ToObject(api.text).path:sub(1, 13)"), "/api/user/get");
+  EXPECT_NE(ErrorOf("BackEndManager.Instance:AskBackEndAPI('x', 5, nil)"), "");
+  BackEndManager::ResetForTests();
+}
+
 TEST_F(NetBindingsTest, BackendHelpersReadJsonValues) {
   BackEndManager::ResetForTests();
   Run(R"(
