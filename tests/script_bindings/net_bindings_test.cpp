@@ -1,5 +1,7 @@
 #include "bindings_fixture.h"
 
+#include "engine/core/console.h"
+
 #include "foundation/app_config.h"
 #include "foundation/log_utils.h"
 #include "foundation/protocol_form.h"
@@ -33,6 +35,8 @@ class NetBindingsTest : public BindingsTest {
   }
   static constexpr int kExample = 513;
   static constexpr int kInt = 600;
+  // Lines come from the network thread too; the capture keeps them off the shared stdout.
+  engine::Console::Capture quiet;
 };
 
 TEST_F(NetBindingsTest, HttpGetAndPostFromTheScriptCallTheScriptCallbacksWithTheReply) {
@@ -48,14 +52,18 @@ TEST_F(NetBindingsTest, HttpGetAndPostFromTheScriptCallTheScriptCallbacksWithThe
   });
   server.Start();
   Run("base = '" + server.url("") + "'");
+  // One request at a time: the test server's worker threads are not what is under test.
   Run(R"(
     got, failed, echo, second, code, msg = nil, nil, nil, nil, nil, nil
     HttpSenter.Get(base .. "/hello", function(text) got = text end, function(c) failed = c end)
-    HttpSenter.Post(base .. "/ok", "ping", function(j) echo, second = j.echo, j.list[2] end, function(c) failed = c end)
-    HttpSenter.Post(base .. "/refused", "x", function() error("not a success") end,
-                    function(c, j) code, msg = c, j.msg end, 5)
   )");
-  ASSERT_TRUE(loopback::StepUntil([&] { return Eval("got ~= nil and echo ~= nil and code ~= nil") == "true"; }));
+  ASSERT_TRUE(loopback::StepUntil([&] { return Eval("got ~= nil") == "true"; }));
+  Run(R"(HttpSenter.Post(base .. "/ok", "ping", function(j) echo, second = j.echo, j.list[2] end,
+                         function(c) failed = c end))");
+  ASSERT_TRUE(loopback::StepUntil([&] { return Eval("echo ~= nil") == "true"; }));
+  Run(R"(HttpSenter.Post(base .. "/refused", "x", function() error("not a success") end,
+                         function(c, j) code, msg = c, j.msg end, 5))");
+  ASSERT_TRUE(loopback::StepUntil([&] { return Eval("code ~= nil") == "true"; }));
   EXPECT_EQ(Eval("got"), "hello from loopback");
   EXPECT_EQ(Eval("echo"), "ping");
   EXPECT_EQ(Eval("second"), "2");
@@ -150,9 +158,10 @@ TEST_F(NetBindingsTest, BackendRequestsFromTheScriptHandTheFinishedRequestToTheC
   Run(R"(
     file, api = nil, nil
     BackEndManager.Instance:DownloadFile(base .. "/cdn/ver.txt", function(r) file = r end)
-    BackEndManager.Instance:AskBackEndAPI("user/get", {id = 5}, function(r) api = r end)
   )");
-  ASSERT_TRUE(loopback::StepUntil([&] { return Eval("file ~= nil and api ~= nil") == "true"; }));
+  ASSERT_TRUE(loopback::StepUntil([&] { return Eval("file ~= nil") == "true"; }));
+  Run(R"(BackEndManager.Instance:AskBackEndAPI("user/get", {id = 5}, function(r) api = r end))");
+  ASSERT_TRUE(loopback::StepUntil([&] { return Eval("api ~= nil") == "true"; }));
   EXPECT_EQ(Eval("file.text"), "12");
   EXPECT_EQ(Eval("file.responseCode"), "200");
   EXPECT_EQ(Eval("file.error"), "");
