@@ -10,6 +10,7 @@
 #include "net/socket_manager.h"
 #include "net/web_socket_manager.h"
 #include "tests/net_tcp/tcp_peer.h"
+#include "tests/net_ws/ws_peer.h"
 #include "tests/web_support/loopback.h"
 
 using bindings_test::BindingsTest;
@@ -137,10 +138,25 @@ TEST_F(NetBindingsTest, ConnectionEventHandlersRunOnTheMainThread) {
   Run("SocketManager.Ins:remove_OnConnected(token); SocketManager.Ins:DisConnect()");
 }
 
-TEST_F(NetBindingsTest, WebSocketCommandHandlerRegistersFromTheScript) {
+TEST_F(NetBindingsTest, WebSocketCommandHandlerFromTheScriptGetsTheEchoedCommand) {
   Run("WebSocketManager.Ins:RegisterHandler(3001, function(v) end)");
   EXPECT_EQ(Eval("WebSocketManager.Ins:SendData(3001, {1})"), "false");  // not connected
   EXPECT_NE(ErrorOf("WebSocketManager.Ins:RegisterHandler(3001, 'x')"), "");
+
+  ws_test::WsPeer peer;
+  Run("url = '" + peer.Url("/echo") + "'");
+  Run(R"(
+    seen, opened = nil, 0
+    local w = WebSocketManager.Ins
+    w:RegisterHandler(513, function(v) seen = v[1] .. "/" .. v[2] .. "/" .. v[3][1][1] .. "/" .. tostring(v[4]) end)
+    token = w:add_OnConnected(function() opened = opened + 1 end)
+    w:ConnectSocket(url)
+  )");
+  ASSERT_TRUE(loopback::StepUntil([&] { return Eval("opened") == "1"; }));
+  EXPECT_EQ(Eval("WebSocketManager.Ins:SendData(513, {3, 'hi', {{9, 1.5}}, true})"), "true");
+  ASSERT_TRUE(loopback::StepUntil([&] { return Eval("seen") != "nil"; }));
+  EXPECT_EQ(Eval("seen"), "3/hi/9/true");
+  Run("WebSocketManager.Ins:remove_OnConnected(token); WebSocketManager.Ins:Close()");
 }
 
 TEST_F(NetBindingsTest, BackendRequestsFromTheScriptHandTheFinishedRequestToTheCallback) {
