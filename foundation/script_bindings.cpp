@@ -680,7 +680,9 @@ void RegisterHooks(TypeRegistry& types) {
 
 }  // namespace
 
-void RegisterFoundationShapes(engine::DelegateShapes& shapes) { shapes.RegisterMethod<EventData>("Action<EventData>"); }
+void RegisterFoundationShapes(engine::DelegateShapes& shapes) {
+  if (!shapes.FindByName("Action<EventData>")) shapes.RegisterMethod<EventData>("Action<EventData>");
+}
 
 void RegisterFoundationTypes(engine::AppDomain& domain) {
   TypeRegistry& types = domain.types();

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <any>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -113,7 +114,8 @@ struct LuaValue<EventData> {
 
 }  // namespace engine
 
-// The event bus's delegate shape, Action<EventData>.
+// The event bus's delegate shape, Action<EventData>, unless the domain has it already (the host
+// registers its shapes in a fixed order of its own).
 void RegisterFoundationShapes(engine::DelegateShapes& shapes);
 // AppConfig, mLogLevel, LogUtils, DataLogManagerForCore (with DATALOG_MSM_FOR_CORE and
 // LOG_EVENT_ID_FOR_CORE), TimeManager, DataManager, ProtocolForm, EventRegister (with

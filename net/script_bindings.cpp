@@ -270,9 +270,9 @@ void RegisterChannels(TypeRegistry& types) {
 }  // namespace
 
 void RegisterNetShapes(engine::DelegateShapes& shapes) {
-  shapes.RegisterMethod<ScriptJson>("Action<ScriptJson>");
-  shapes.RegisterMethod<int, ScriptJson>("Action<int,ScriptJson>");
-  shapes.RegisterMethod<SocketValueList>("Action<List<object>>");
+  if (!shapes.FindByName("Action<ScriptJson>")) shapes.RegisterMethod<ScriptJson>("Action<ScriptJson>");
+  if (!shapes.FindByName("Action<int,ScriptJson>")) shapes.RegisterMethod<int, ScriptJson>("Action<int,ScriptJson>");
+  if (!shapes.FindByName("Action<List<object>>")) shapes.RegisterMethod<SocketValueList>("Action<List<object>>");
 }
 
 void RegisterNetTypes(engine::AppDomain& domain) {

@@ -37,7 +37,8 @@ struct LuaValue<SocketValueList> {
 
 }  // namespace engine
 
-// Action<ScriptJson>, Action<int,ScriptJson> and Action<SocketValueList>.
+// Action<ScriptJson>, Action<int,ScriptJson> and the command handlers' Action<List<object>>, each
+// unless the domain has it already.
 void RegisterNetShapes(engine::DelegateShapes& shapes);
 // ScriptJson, HttpSenter, BackEndManager, SocketManager, WebSocketManager.
 void RegisterNetTypes(engine::AppDomain& domain);

@@ -186,6 +186,14 @@ TEST_F(NetBindingsTest, BackendRequestsFromTheScriptHandTheFinishedRequestToTheC
   BackEndManager::ResetForTests();
 }
 
+TEST_F(NetBindingsTest, ShapesRegisteredAgainOrBeforeAreKept) {
+  const size_t count = domain->shapes().size();
+  EXPECT_NO_THROW(RegisterFoundationShapes(domain->shapes()));
+  EXPECT_NO_THROW(RegisterNetShapes(domain->shapes()));
+  EXPECT_EQ(domain->shapes().size(), count);
+  EXPECT_NE(domain->shapes().FindByName("Action<List<object>>"), nullptr);
+}
+
 TEST_F(NetBindingsTest, BackendHelpersReadJsonValues) {
   BackEndManager::ResetForTests();
   Run(R"(
