@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "boot/compiled_entry_types.h"
+#include "boot/shell_types.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/core/console.h"
 #include "engine/core/settings.h"
@@ -69,7 +70,7 @@ void HotFixManager::StartScriptDebugger(engine::AppDomain& domain, int port) {
     engine::Debug::LogWarning(std::string("script debugger not started: ") + e.what());
   }
 }
-std::function<void(engine::AppDomain&)> HotFixManager::RegisterTypes = engine::RegisterEngineTypes;
+std::function<void(engine::AppDomain&)> HotFixManager::RegisterTypes = RegisterShellTypes;
 
 engine::AppDomain& HotFixManager::Appdomain() {
   if (!_appDomain) {
@@ -283,6 +284,6 @@ void HotFixManager::ResetForTests() {
   loadFailure_.clear();
   OnLoadFailed = nullptr;
   StartDebugService = nullptr;
-  RegisterTypes = engine::RegisterEngineTypes;
+  RegisterTypes = RegisterShellTypes;
   abHotfix.reset();
 }

@@ -7,6 +7,8 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/script/script_json_mapper.h"
+#include "foundation/script_bindings.h"
+#include "net/script_bindings.h"
 
 void HotFixManager::InitializeTorvane() {
   engine::AppDomain& domain = Appdomain();
@@ -50,4 +52,9 @@ void HotFixManager::InitializeTorvane() {
   // Video handlers, UI callbacks (none, bool, Vector2), tween completion, getter and setter,
   // thread start, UI callback (string), int comparison: in this order, made once per domain.
   engine::RegisterEngineConvertors(domain.convertors());
+
+  // The shapes the subsystems' own handlers cross in (command handlers and the like); those already
+  // registered above stay as they are.
+  RegisterFoundationShapes(shapes);
+  RegisterNetShapes(shapes);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/core/engine.h"
 #include "engine/core/console.h"
 #include "engine/core/guarded_call.h"
 #include "engine/core/time.h"
@@ -74,7 +75,11 @@ std::shared_ptr<TimeManager>& TimeManager::_instance() {
 
 TimeManager& TimeManager::Instance() {
   auto& p = _instance();
-  if (!p) p = std::make_shared<TimeManager>();
+  if (!p) {
+    p = std::make_shared<TimeManager>();
+    // The test reset drops the timers of one case before the next.
+    engine::Engine::AddTestReset(1, "TimeManager", &TimeManager::DisposeClass);
+  }
   return *p;
 }
 

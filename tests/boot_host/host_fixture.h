@@ -24,13 +24,18 @@
 #include "engine/core/settings.h"
 #include "engine/web/web_request.h"
 #include "foundation/app_config.h"
+#include "foundation/time_manager.h"
 
 namespace host_test {
 
-// Calls the host from the frame and the late frame, as the launcher does.
+// Calls the host from the frame and the late frame, and then ticks the timer service, as the
+// launcher does.
 class HostDriver : public engine::Component {
  public:
-  void Update() override { HotFixManager::Update(); }
+  void Update() override {
+    HotFixManager::Update();
+    TimeManager::Tick();
+  }
   void LateUpdate() override { HotFixManager::LateUpdate(); }
 };
 

@@ -62,7 +62,9 @@ TEST_F(HostTest, EveryShapeAndConvertorIsRegisteredAfterAFailedLoadToo) {
                           "Func<int,double>",
                           "Func<int,int,double>"};
   for (const char* name : shapes) EXPECT_NE(d.shapes().FindByName(name), nullptr) << name;
-  EXPECT_EQ(d.shapes().size(), std::size(shapes));
+  // Beside these, the channels' command handlers cross as one shape of their own.
+  EXPECT_NE(d.shapes().FindByName("Action<List<object>>"), nullptr);
+  EXPECT_EQ(d.shapes().size(), std::size(shapes) + 1);
   EXPECT_EQ(d.convertors().size(), 11u);
 }
 
