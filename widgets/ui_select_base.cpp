@@ -31,9 +31,7 @@ void UISelectBase::OnSelect() {
 void UISelectBase::OnDeselect() {
   Highlight().gameObject()->SetActive(false);
   if (engine::GameObject* marker = objSelect.get()) marker->SetActive(false);
-  if (IsCurrent()) {
-    DropCurrent();
-  }
+  if (IsCurrent()) DropCurrent();
   if (actionUnSelect) actionUnSelect();
 }
 

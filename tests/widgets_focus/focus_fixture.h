@@ -64,6 +64,8 @@ class FocusTest : public test_support::EngineTest {
   void TearDown() override {
     EngineTest::TearDown();
     AppConfig::SYSTEM_PLATFORM = 1;
+    // Registrations outlive the engine's reset: a test's own cursor template must not leak.
+    UISelectInterfacce::RegisterCursorTemplate();
   }
 
   static void Frame(float dt = 0.1f) { Engine::Step(dt); }
