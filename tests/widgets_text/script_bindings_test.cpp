@@ -3,11 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/script/app_domain.h"
-#include "engine/script/engine_bindings.h"
 #include "engine/script/script_exception.h"
 #include "foundation/app_config.h"
 #include "foundation/data_manager.h"
+#include "tests/support/script_domain.h"
 #include "text_widgets_fixture.h"
 #include "widgets/localized_text.h"
 #include "widgets/script_bindings_text.h"
@@ -21,26 +20,16 @@ class TextScriptTest : public text_widgets_test::TextWidgetsTest {
  protected:
   void SetUp() override {
     TextWidgetsTest::SetUp();
-    domain = std::make_unique<engine::AppDomain>();
-    engine::RegisterEngineShapes(domain->shapes());
-    engine::RegisterEngineConvertors(domain->convertors());
-    engine::RegisterEngineTypes(*domain);
-    RegisterWidgetTextTypes(*domain);
+    script = std::make_unique<test_support::ScriptDomain>();
+    RegisterWidgetTextTypes(script->domain());
   }
   void TearDown() override {
-    domain.reset();
+    script.reset();
     TextWidgetsTest::TearDown();
   }
-  void Run(const std::string& code) { domain->DoString(code, "=test"); }
-  std::string Eval(const std::string& expr) {
-    Run("__r = tostring(" + expr + ")");
-    lua_State* L = domain->state();
-    lua_getglobal(L, "__r");
-    std::string s = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return s;
-  }
-  std::unique_ptr<engine::AppDomain> domain;
+  void Run(const std::string& code) { script->Run(code); }
+  std::string Eval(const std::string& expr) { return script->Eval(expr); }
+  std::unique_ptr<test_support::ScriptDomain> script;
 };
 
 TEST_F(TextScriptTest, EveryWidgetIsAComponentTypeTheLogicCanAdd) {
@@ -50,7 +39,7 @@ TEST_F(TextScriptTest, EveryWidgetIsAComponentTypeTheLogicCanAdd) {
     Run(std::string("__c = GameObject.Create('Host'):AddComponent('") + name + "')");
     EXPECT_EQ(Eval("__c ~= nil"), "true");
   }
-  EXPECT_TRUE(domain->types().Has("QRCodeUtils"));
+  EXPECT_TRUE(script->domain().types().Has("QRCodeUtils"));
 }
 
 TEST_F(TextScriptTest, ALocalisedLabelTakesIdsTextsAndNil) {
@@ -90,7 +79,7 @@ TEST_F(TextScriptTest, AQRImageIsATextureHandleOrNil) {
   EXPECT_EQ(Eval("tex.height"), "48");
   Run("none = QRCodeUtils.GenerateQRImage('', 64, 64)");
   EXPECT_EQ(Eval("none"), "nil");
-  lua_State* L = domain->state();
+  lua_State* L = script->domain().state();
   lua_getglobal(L, "tex");
   std::shared_ptr<engine::Texture2D> tex = ScriptTexture(L, -1);
   lua_pop(L, 1);
