@@ -58,10 +58,6 @@ void RegisterTweenStatics(TypeRegistry& types) {
 }  // namespace
 
 void RegisterTweenTypes(AppDomain& domain) {
-  // Tween callbacks and accessors from the script need their convertors.
-  domain.convertors().Register<TweenCallback>();
-  domain.convertors().Register<TweenGetter<float>>();
-  domain.convertors().Register<TweenSetter<float>>();
   RegisterTweenHandle(domain.state());
   RegisterTweenStatics(domain.types());
 }

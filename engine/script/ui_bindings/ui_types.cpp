@@ -410,10 +410,6 @@ void RegisterUiTypes(AppDomain& domain) {
   // The float events (slider, scroll bar) take script listeners through this convertor; the
   // others' are the engine's own.
   domain.convertors().Register<UICallback<float>>();
-  domain.convertors().Register<UICallback<>>();
-  domain.convertors().Register<UICallback<bool>>();
-  domain.convertors().Register<UICallback<Vector2>>();
-  domain.convertors().Register<UICallback<std::string>>();
   RegisterComponentNames();
   RegisterEvents(domain.state());
   TypeRegistry& types = domain.types();
