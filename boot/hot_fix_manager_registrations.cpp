@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/script/script_json_mapper.h"
+#include "engine/script/ui_bindings/ui_bindings.h"
 #include "foundation/script_bindings.h"
 #include "net/script_bindings.h"
 
@@ -52,6 +53,8 @@ void HotFixManager::InitializeTorvane() {
   // Video handlers, UI callbacks (none, bool, Vector2), tween completion, getter and setter,
   // thread start, UI callback (string), int comparison: in this order, made once per domain.
   engine::RegisterEngineConvertors(domain.convertors());
+  // Beside the eleven: the UI toolkit's float events (slider, scroll bar).
+  engine::RegisterUiConvertors(domain.convertors());
 
   // The shapes the subsystems' own handlers cross in (command handlers and the like); those already
   // registered above stay as they are.

@@ -6,9 +6,11 @@ option(QV_WERROR "Treat compiler warnings as errors" OFF)
 if(QV_WERROR)
   list(APPEND QV_WARNINGS -Werror)
   # GCC 12 reports moves of a std::optional holding a std::vector as "may be used uninitialized"
-  # after inlining (a false positive of its flow analysis); it stays a warning.
+  # after inlining (a false positive of its flow analysis), and some string concatenations as
+  # overlapping copies of impossible sizes (-Wrestrict, another known false positive); both stay
+  # warnings.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    list(APPEND QV_WARNINGS -Wno-error=maybe-uninitialized)
+    list(APPEND QV_WARNINGS -Wno-error=maybe-uninitialized -Wno-error=restrict)
   endif()
 endif()
 

@@ -2,6 +2,8 @@
 // before the first entry call, and the convertors' callbacks as the logic sees them.
 #include "tests/boot_host/host_fixture.h"
 
+#include "boot/shell_types.h"
+
 #include "boot/script_value_types.h"
 #include "engine/script/delegate_convertors.h"
 #include "engine/script/engine_callbacks.h"
@@ -65,7 +67,7 @@ TEST_F(HostTest, EveryShapeAndConvertorIsRegisteredAfterAFailedLoadToo) {
   // Beside these, the channels' command handlers cross as one shape of their own.
   EXPECT_NE(d.shapes().FindByName("Action<List<object>>"), nullptr);
   EXPECT_EQ(d.shapes().size(), std::size(shapes) + 1);
-  EXPECT_EQ(d.convertors().size(), 11u);
+  EXPECT_EQ(d.convertors().size(), 12u);  // the eleven and the UI toolkit's float events
 }
 
 class LoadedHostTest : public HostTest {
@@ -126,6 +128,24 @@ TEST_F(LoadedHostTest, AnEventTableFromTheLogicBecomesEventData) {
   lua_pop(L, 1);
   EXPECT_EQ(e.Name, "MUSIC_PLAY_BG");
   EXPECT_EQ(std::any_cast<std::string>(e.Data), "song");
+}
+
+}  // namespace
+}  // namespace host_test
+
+namespace host_test {
+namespace {
+
+// Every subsystem's types go into one domain without clashing.
+TEST(ShellTypes, EverySubsystemRegistersIntoOneDomain) {
+  engine::Engine::ResetForTests();
+  engine::AppDomain domain;
+  try {
+    RegisterShellTypes(domain);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
+  engine::Engine::ResetForTests();
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ class UiScriptTest : public script_test::ScriptTest {
     engine::RegisterAssetTypes(*domain);
     engine::RegisterTweenTypes(*domain);
     engine::RegisterUiTypes(*domain);
+    engine::RegisterUiConvertors(domain->convertors());
   }
   // The message of the script error `code` raises; empty when it raises none.
   std::string ErrorOf(const std::string& code) {

@@ -10,6 +10,7 @@
 //   engine::RegisterAssetTypes(domain);
 //   engine::RegisterTweenTypes(domain);
 //   engine::RegisterUiTypes(domain);
+//   engine::RegisterUiConvertors(domain.convertors());  // once the shapes are there
 //   -- script:
 //   local go = GameObject.CreateUI("Ok", canvas.transform)
 //   go.transform.sizeDelta = {x = 200, y = 60}
@@ -26,6 +27,7 @@
 namespace engine {
 
 class AppDomain;
+class DelegateConvertors;
 
 // Sprite, Texture2D, Material, AudioClip, AssetBundle, SpriteRenderer, AudioSource, VideoPlayer,
 // SkeletonAnimation, QRCodeEncoder.
@@ -37,5 +39,8 @@ void RegisterTweenTypes(AppDomain& domain);
 // Button, Toggle, Slider, Scrollbar, ScrollRect, InputField, UiTweens and the events of the
 // controls.
 void RegisterUiTypes(AppDomain& domain);
+// The convertor of the float events (slider, scroll bar), beside the engine's own; needs the
+// engine's delegate shapes registered first.
+void RegisterUiConvertors(DelegateConvertors& convertors);
 
 }  // namespace engine

@@ -406,10 +406,13 @@ void RegisterComponentNames() {
 
 }  // namespace
 
-void RegisterUiTypes(AppDomain& domain) {
+void RegisterUiConvertors(DelegateConvertors& convertors) {
   // The float events (slider, scroll bar) take script listeners through this convertor; the
   // others' are the engine's own.
-  domain.convertors().Register<UICallback<float>>();
+  convertors.Register<UICallback<float>>();
+}
+
+void RegisterUiTypes(AppDomain& domain) {
   RegisterComponentNames();
   RegisterEvents(domain.state());
   TypeRegistry& types = domain.types();
