@@ -103,6 +103,17 @@ std::shared_ptr<engine::Texture2D> StripeTexture() {
   return texture;
 }
 
+// A rectangle that grows rightward from its parent's left edge, `inset` from it.
+GameObject* FromLeftEdge(const std::string& name, Transform* parent, float inset, float height) {
+  GameObject* go = Node(name, parent, {}, {0, height});
+  RectTransform* rt = RectOf(go);
+  rt->set_anchorMin({0, 0.5f});
+  rt->set_anchorMax({0, 0.5f});
+  rt->set_pivot({0, 0.5f});
+  rt->set_anchoredPosition({inset, 0});
+  return go;
+}
+
 GameObject* LoadingView() {
   GameObject* root = Stretched("ViewLoadingWembra", nullptr);
   Transform* r = root->transform();
@@ -111,20 +122,10 @@ GameObject* LoadingView() {
   Panel(track, {0.18f, 0.2f, 0.27f, 1});
 
   // The bar grows from the track's left edge, inset by the same amount on both sides.
-  GameObject* bar = Node("loading", track->transform(), {}, {0, 20});
-  RectTransform* barRect = RectOf(bar);
-  barRect->set_anchorMin({0, 0.5f});
-  barRect->set_anchorMax({0, 0.5f});
-  barRect->set_pivot({0, 0.5f});
-  barRect->set_anchoredPosition({4, 0});
+  GameObject* bar = FromLeftEdge("loading", track->transform(), 4, 20);
   Panel(bar, {0.2f, 0.68f, 1, 1});
 
-  GameObject* stripe = Node("loading_front", bar->transform(), {}, {0, 20});
-  RectTransform* stripeRect = RectOf(stripe);
-  stripeRect->set_anchorMin({0, 0.5f});
-  stripeRect->set_anchorMax({0, 0.5f});
-  stripeRect->set_pivot({0, 0.5f});
-  stripeRect->set_anchoredPosition({0, 0});
+  GameObject* stripe = FromLeftEdge("loading_front", bar->transform(), 0, 20);
   auto* stripeImage = stripe->AddComponent<engine::RawImage>();
   stripeImage->set_texture(StripeTexture());
   stripeImage->set_uvRect({0, 0, 1200.0f / 32, 20.0f / 32});
