@@ -22,10 +22,31 @@
 
 namespace boot_views_test {
 
-class BootViewsTest : public test_support::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
+// `n` frames of `dt` seconds.
+inline void Frames(int n, float dt = 0.1f) {
+  for (int i = 0; i < n; ++i) engine::Engine::Step(dt);
+}
+
+// Holds a key for `n` frames (down in the first, up after the last).
+inline void Hold(int key, int n) {
+  engine::Input::InjectKeyDown(key);
+  Frames(n);
+  engine::Input::InjectKeyUp(key);
+  Frames(1);
+}
+
+inline engine::GameObject* At(engine::GameObject* root, const std::string& path) {
+  engine::Transform* t = root->transform()->Find(path);
+  return t ? t->gameObject() : nullptr;
+}
+
+// The boot scene's UI root and event system, on a 1920 x 1080 screen, with the templates registered.
+struct BootScene {
+  engine::GameObject* uiLogo = nullptr;
+  engine::CanvasScaler* scaler = nullptr;
+  engine::EventSystem* events = nullptr;
+
+  void Build() {
     engine::Screen::SetResolution(1920, 1080);
     RegisterBootTemplates();
     engine::GameObject* launcher = engine::GameObject::Create("Launcher");
@@ -39,40 +60,28 @@ class BootViewsTest : public test_support::EngineTest {
     es->AddComponent<engine::StandaloneInputModule>();
     Frames(1);
   }
-
-  // `n` frames of `dt` seconds.
-  static void Frames(int n, float dt = 0.1f) {
-    for (int i = 0; i < n; ++i) engine::Engine::Step(dt);
-  }
   // A live copy of a built-in template under UI_LOGO.
-  engine::GameObject* Make(const std::string& path) {
+  engine::GameObject* Make(const std::string& path) const {
     engine::GameObject* original = engine::Resources::Load(path);
     EXPECT_NE(original, nullptr) << path;
     return original ? engine::Instantiate(original, uiLogo->transform()) : nullptr;
   }
   // Presses the button on `go` as the remote does: select it, then the OK key.
-  void Submit(engine::GameObject* go) {
+  void Submit(engine::GameObject* go) const {
     ASSERT_NE(go, nullptr);
     events->SetSelectedGameObject(go);
     engine::Input::InjectKeyPress(engine::KeyCode::Return);
     Frames(2);
   }
-  // Holds a key for `n` frames (down in the first, up after the last).
-  static void Hold(int key, int n) {
-    engine::Input::InjectKeyDown(key);
-    Frames(n);
-    engine::Input::InjectKeyUp(key);
-    Frames(1);
-  }
-  static engine::GameObject* At(engine::GameObject* root, const std::string& path) {
-    engine::Transform* t = root->transform()->Find(path);
-    return t ? t->gameObject() : nullptr;
-  }
   engine::GameObject* selected() const { return events->currentSelectedGameObject(); }
+};
 
-  engine::GameObject* uiLogo = nullptr;
-  engine::CanvasScaler* scaler = nullptr;
-  engine::EventSystem* events = nullptr;
+class BootViewsTest : public test_support::EngineTest, public BootScene {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Build();
+  }
 };
 
 }  // namespace boot_views_test

@@ -7,7 +7,10 @@
 #include "boot_views_fixture.h"
 #include "engine/core/console.h"
 
+using boot_views_test::At;
 using boot_views_test::BootViewsTest;
+using boot_views_test::Frames;
+using boot_views_test::Hold;
 using engine::GameObject;
 using Type = SECOND_CONFIRM_TYPE_CORE;
 

@@ -8,7 +8,10 @@
 #include "boot_views_fixture.h"
 #include "engine/tween/tweens.h"
 
+using boot_views_test::At;
 using boot_views_test::BootViewsTest;
+using boot_views_test::Frames;
+using boot_views_test::Hold;
 using engine::GameObject;
 
 namespace {

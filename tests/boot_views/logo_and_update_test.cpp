@@ -14,7 +14,10 @@
 #include "foundation/app_config.h"
 #include "foundation/data_log_manager_for_core.h"
 
+using boot_views_test::At;
 using boot_views_test::BootViewsTest;
+using boot_views_test::Frames;
+using boot_views_test::Hold;
 using engine::GameObject;
 
 namespace {

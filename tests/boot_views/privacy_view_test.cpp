@@ -10,7 +10,10 @@
 #include "engine/core/prefs.h"
 #include "foundation/app_config.h"
 
+using boot_views_test::At;
 using boot_views_test::BootViewsTest;
+using boot_views_test::Frames;
+using boot_views_test::Hold;
 using engine::GameObject;
 using engine::KeyCode::DownArrow;
 using engine::KeyCode::Escape;

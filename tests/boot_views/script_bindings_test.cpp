@@ -7,38 +7,20 @@
 #include "boot/s_view_second_confirm_core.h"
 #include "boot/script_bindings_views.h"
 #include "boot_views_fixture.h"
-#include "engine/script/app_domain.h"
-#include "engine/script/engine_bindings.h"
+#include "tests/engine_script/script_fixture.h"
 
-using boot_views_test::BootViewsTest;
+using boot_views_test::Frames;
 using engine::GameObject;
 
 namespace {
 
-class ViewScriptTest : public BootViewsTest {
+class ViewScriptTest : public script_test::ScriptTest, public boot_views_test::BootScene {
  protected:
   void SetUp() override {
-    BootViewsTest::SetUp();
-    domain = std::make_unique<engine::AppDomain>();
-    engine::RegisterEngineShapes(domain->shapes());
-    engine::RegisterEngineConvertors(domain->convertors());
-    engine::RegisterEngineTypes(*domain);
+    ScriptTest::SetUp();
+    Build();
     RegisterBootViewTypes(*domain);
   }
-  void TearDown() override {
-    domain.reset();
-    BootViewsTest::TearDown();
-  }
-  void Run(const std::string& code) { domain->DoString(code, "=test"); }
-  std::string Eval(const std::string& expr) {
-    Run("__r = tostring(" + expr + ")");
-    lua_State* L = domain->state();
-    lua_getglobal(L, "__r");
-    std::string s = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return s;
-  }
-  std::unique_ptr<engine::AppDomain> domain;
 };
 
 TEST_F(ViewScriptTest, EveryScreenIsAComponentTypeTheLogicKnows) {

@@ -10,7 +10,10 @@
 #include "engine/ui/raw_image.h"
 #include "engine/ui/text.h"
 
+using boot_views_test::At;
 using boot_views_test::BootViewsTest;
+using boot_views_test::Frames;
+using boot_views_test::Hold;
 using engine::GameObject;
 
 namespace {
