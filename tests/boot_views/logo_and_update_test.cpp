@@ -129,6 +129,7 @@ TEST_F(UpdateNoticeTest, TooLowOpensTheQuitPanelWithItsQuitFocused) {
 
 TEST_F(UpdateNoticeTest, ASecondShowSwitchesPanelAndCallback) {
   int calls = 0;
+  engine::Ref<GameObject> made(go);
   notice->Show(true, nullptr);
   notice->Show(false, [&] { ++calls; });
   EXPECT_FALSE(notice->low->activeSelf());
@@ -136,7 +137,7 @@ TEST_F(UpdateNoticeTest, ASecondShowSwitchesPanelAndCallback) {
   EXPECT_EQ(selected(), notice->btn_quit.get());
   Submit(notice->btn_go.get());
   EXPECT_EQ(calls, 1);
-  EXPECT_FALSE(go->alive());
+  EXPECT_FALSE(made);
   EXPECT_EQ(events_, (std::vector<std::string>{"check_version state=open", "check_version state=open",
                                                "check_version state=continue"}));
   EXPECT_EQ(waitingLogs(), 3u);

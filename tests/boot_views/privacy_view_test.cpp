@@ -145,18 +145,26 @@ TEST_F(PrivacyViewTest, OtherPageNumbersOnlySetTheBackFlag) {
 
 TEST_F(PrivacyViewTest, AcceptingStoresThePreferenceOnceAndEnds) {
   engine::Console::Capture cap;
-  events->SetSelectedGameObject(view->DefaultSelected.get());
-  engine::Input::InjectKeyPress(engine::KeyCode::Return);
-  Frames(1);
-  view->OnClickOk();  // a second press in the same frame
+  engine::Ref<GameObject> made(go);
+  // Twice before the object goes at the end of the frame: one acceptance.
+  view->OnClickOk();
+  view->OnClickOk();
   Frames(1);
   EXPECT_EQ(ends, 1);
-  EXPECT_FALSE(go->alive());
+  EXPECT_FALSE(made);
   EXPECT_TRUE(Has(cap, "\"info\":\"agree\""));
   EXPECT_TRUE(Has(cap, "\"eveType\":2,\"pageid\":2"));
   // Saved: a restart finds it.
   engine::PlayerPrefs::Reload();
   EXPECT_TRUE(engine::PlayerPrefs::HasKey("privacy"));
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("privacy"), 1);
+}
+
+TEST_F(PrivacyViewTest, TheAgreeButtonAccepts) {
+  engine::Ref<GameObject> made(go);
+  Submit(view->DefaultSelected.get());
+  EXPECT_EQ(ends, 1);
+  EXPECT_FALSE(made);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("privacy"), 1);
 }
 
