@@ -1,5 +1,7 @@
 #include "boot/shell_types.h"
 
+#include "boot/script_bindings_views.h"
+
 #include "engine/script/engine_bindings.h"
 #include "engine/script/ui_bindings/ui_bindings.h"
 #include "foundation/script_bindings.h"
@@ -20,4 +22,5 @@ void RegisterShellTypes(engine::AppDomain& domain) {
   RegisterWidgetEffectTypes(domain);
   RegisterWidgetFocusTypes(domain);
   RegisterWidgetTextTypes(domain);
+  RegisterBootViewTypes(domain);
 }

@@ -9,6 +9,18 @@ namespace engine {
 
 namespace {
 
+// The first component of a type name on an object or its children, depth first; inactive objects
+// only when asked for.
+Component* ComponentInChildren(GameObject* go, const std::string& type, bool includeInactive) {
+  if (!includeInactive && !go->activeInHierarchy()) return nullptr;
+  if (Component* c = go->GetComponent(type)) return c;
+  Transform* t = go->transform();
+  for (int i = 0; i < t->childCount(); ++i)
+    if (Component* c = ComponentInChildren(t->GetChild(i)->gameObject(), type, includeInactive)) return c;
+  return nullptr;
+}
+
+
 void RegisterObjects(TypeRegistry& types) {
   types.Add<Object>("Object")
       .Static("Destroy", [](Object* o) { if (o) Object::Destroy(o); })
@@ -29,6 +41,11 @@ void RegisterObjects(TypeRegistry& types) {
         if (!go) script_detail::ThrowDestroyed();
         return go->GetComponent(type);
       })
+      .Method("GetComponentInChildren",
+              [](GameObject* go, std::string type, std::optional<bool> includeInactive) {
+                if (!go) script_detail::ThrowDestroyed();
+                return ComponentInChildren(go, type, includeInactive.value_or(false));
+              })
       .Method("AddComponent", [](GameObject* go, std::string type) {
         if (!go) script_detail::ThrowDestroyed();
         return go->AddComponent(type);
