@@ -122,6 +122,29 @@ TEST_F(ScriptTest, AScriptCoroutineRunsAsAnEngineRoutineUnderTheManualClock) {
   EXPECT_EQ(logText(), "start,frame,seconds,until");
 }
 
+// Components by type name below an object: depth first, inactive children only when asked for.
+TEST_F(ScriptTest, ComponentsAreFoundInChildrenByTypeName) {
+  engine::ComponentTypes::Register<Host>("Host");
+  auto* root = engine::GameObject::Create("Root");
+  auto* hidden = engine::GameObject::Create("Hidden", root->transform());
+  hidden->AddComponent<Host>();
+  hidden->SetActive(false);
+  engine::Engine::Step(0.1f);
+  Run(R"(
+    root = GameObject.Find("Root")
+    none = root:GetComponentInChildren("Host") == nil
+    found = root:GetComponentInChildren("Host", true) ~= nil
+  )");
+  EXPECT_EQ(Global("none"), "true");
+  EXPECT_EQ(Global("found"), "true");
+  auto* shown = engine::GameObject::Create("Shown", root->transform());
+  auto* deep = engine::GameObject::Create("Deep", shown->transform());
+  engine::Component* host = deep->AddComponent<Host>();
+  Run("same = root:GetComponentInChildren('Host') == root.transform:Find('Shown/Deep').gameObject:GetComponent('Host')");
+  EXPECT_EQ(Global("same"), "true");
+  EXPECT_NE(host, nullptr);
+}
+
 TEST_F(ScriptTest, TheLogicStartsCoroutinesOnComponentsAndAwaitsTasks) {
   engine::GameObject::Create("Host")->AddComponent<Host>();
   engine::ComponentTypes::Register<Host>("Host");
