@@ -5,6 +5,7 @@
 
 #include "engine/script/app_domain.h"
 #include "engine/script/engine_bindings.h"
+#include "tests/support/script_domain.h"
 #include "focus_fixture.h"
 #include "widgets/s_mono_for_selectable.h"
 #include "widgets/s_mono_select.h"
@@ -17,26 +18,19 @@ class FocusScriptTest : public FocusTest {
  protected:
   void SetUp() override {
     FocusTest::SetUp();
-    domain = std::make_unique<engine::AppDomain>();
-    engine::RegisterEngineShapes(domain->shapes());
-    engine::RegisterEngineConvertors(domain->convertors());
-    engine::RegisterEngineTypes(*domain);
+    script = std::make_unique<test_support::ScriptDomain>();
+    domain = &script->domain();
     RegisterWidgetFocusTypes(*domain);
   }
   void TearDown() override {
-    domain.reset();
+    domain = nullptr;
+    script.reset();
     FocusTest::TearDown();
   }
-  void Run(const std::string& code) { domain->DoString(code, "=test"); }
-  std::string Eval(const std::string& expr) {
-    Run("__r = tostring(" + expr + ")");
-    lua_State* L = domain->state();
-    lua_getglobal(L, "__r");
-    std::string s = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return s;
-  }
-  std::unique_ptr<engine::AppDomain> domain;
+  void Run(const std::string& code) { script->Run(code); }
+  std::string Eval(const std::string& expr) { return script->Eval(expr); }
+  std::unique_ptr<test_support::ScriptDomain> script;
+  engine::AppDomain* domain = nullptr;
 };
 
 TEST_F(FocusScriptTest, EveryFocusClassIsAComponentTypeTheLogicCanAdd) {
