@@ -185,7 +185,10 @@ void HotFixManager::OnPdbLoaded(const std::shared_ptr<engine::WebRequest>& reque
 
 void HotFixManager::OnLoaded() {
   Loader().Join();
-  if (domainUsed_) _appDomain.reset();
+  if (domainUsed_) {
+    EntryType().Reset();
+    _appDomain.reset();
+  }
   domainUsed_ = true;
   Loader().thread = std::thread(LoaderTask);
 }
