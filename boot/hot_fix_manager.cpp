@@ -49,6 +49,8 @@ std::shared_ptr<engine::AssetBundle> HotFixManager::abHotfix;
 bool HotFixManager::IsGameStart = false;
 std::vector<std::array<std::string, 2>> HotFixManager::ListMsg;
 std::string HotFixManager::loadFailure_;
+bool HotFixManager::loading_ = false;
+bool HotFixManager::domainUsed_ = false;
 
 std::function<void(const std::string&)> HotFixManager::OnLoadFailed;
 std::function<void(engine::AppDomain&, int)> HotFixManager::StartDebugService = HotFixManager::StartScriptDebugger;
@@ -81,6 +83,11 @@ engine::AppDomain& HotFixManager::Appdomain() {
 }
 
 void HotFixManager::Start() {
+  if (loading_ || IsDomainLoaded) {
+    engine::Debug::LogWarning(loading_ ? "hot-update start refused: a load is in flight"
+                                       : "hot-update start refused: the logic runs");
+    return;
+  }
   if (AppConfig::IsLocalScript) {
     main = &CompiledEntryTypes::Find(kLocalEntryType);
     OnHotFixLoaded();
@@ -88,10 +95,12 @@ void HotFixManager::Start() {
   }
   switch (AppConfig::ResouceType) {
     case 0:
+      loading_ = true;
       LoadAssemblyForDLL();
       break;
     case 1:
     case 2:
+      loading_ = true;
       LoadAssemblyForAB(PathJoin(AppConfig::AB_PATH_HEAD.value_or(""), AppConfig::HotfixAbName));
       break;
     default:
@@ -131,14 +140,20 @@ void HotFixManager::OnObjCompleted(engine::AssetBundleRequest& request) {
   request.OnCompleted(nullptr);
   if (!abHotfix) return;
   std::string failure = request.error();
+  bool started = false;
   if (failure.empty() && abHotfix->Contains(kDllAsset)) {
     try {
       Dll = std::string(abHotfix->LoadAsset(kDllAsset)->text());
     } catch (const engine::AssetBundleError& e) {
       failure = e.what();
     }
-    if (Dll) OnLoaded();
+    if (Dll) {
+      OnLoaded();
+      started = true;
+    }
   }
+  // Without the assembly asset the route has ended.
+  if (!started) loading_ = false;
   abHotfix->Unload(true);
   abHotfix.reset();
   // Reported once the bundle is closed, so a hook that starts over finds none open.
@@ -152,6 +167,7 @@ void HotFixManager::LoadAssemblyForDLL() { engine::WebRequest::Get(kDllUrl)->Sen
 void HotFixManager::OnDllLoaded(const std::shared_ptr<engine::WebRequest>& request) {
   if (RequestFailed(*request)) {
     engine::Debug::Log("webRequest error");
+    loading_ = false;
     return;
   }
   Dll = request->text();
@@ -169,6 +185,11 @@ void HotFixManager::OnPdbLoaded(const std::shared_ptr<engine::WebRequest>& reque
 
 void HotFixManager::OnLoaded() {
   Loader().Join();
+  if (domainUsed_) {
+    EntryType().Reset();
+    _appDomain.reset();
+  }
+  domainUsed_ = true;
   Loader().thread = std::thread(LoaderTask);
 }
 
@@ -213,6 +234,7 @@ void HotFixManager::Update() {
 }
 
 void HotFixManager::OnHotFixLoaded() {
+  loading_ = false;
   Call(EntryMethod::Start);
   IsDomainLoaded = true;
   if (IsGameStart) GameStart();
@@ -262,6 +284,7 @@ void HotFixManager::Call(EntryMethod method, const std::vector<engine::ScriptVal
 
 // Every failed load leaves here: one error line, then the launcher's hook.
 void HotFixManager::LoadFailed(const char* what, const std::string& message) {
+  loading_ = false;
   engine::Debug::LogError(std::string("hot-update ") + what + " failed to load: " + message);
   if (OnLoadFailed) OnLoadFailed(message);
 }
@@ -282,6 +305,8 @@ void HotFixManager::ResetForTests() {
   IsGameStart = false;
   ListMsg.clear();
   loadFailure_.clear();
+  loading_ = false;
+  domainUsed_ = false;
   OnLoadFailed = nullptr;
   StartDebugService = nullptr;
   RegisterTypes = RegisterShellTypes;

@@ -57,6 +57,8 @@ class HotFixManager {
 
   // The interpreter's domain, made on first use.
   static engine::AppDomain& Appdomain();
+  // Fetches and loads the logic; refused with a warning while a load is in flight or once the logic
+  // runs. After a failed load (also from OnLoadFailed) it starts over in a fresh domain.
   static void Start();
   static void OnHotFixLoaded();
   static void GameStart();
@@ -118,4 +120,9 @@ class HotFixManager {
   static std::vector<std::array<std::string, 2>> ListMsg;
   // Written by the loader task before the hand-over: why the load failed, empty when it did not.
   static std::string loadFailure_;
+  // A load has been asked for and has neither started the logic nor failed: Start again is refused.
+  static bool loading_;
+  // A loader task has run in the domain: the next one gets a fresh domain, so a refused assembly
+  // leaves nothing behind for the next.
+  static bool domainUsed_;
 };
