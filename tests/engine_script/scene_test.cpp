@@ -202,3 +202,28 @@ TEST_F(ScriptTest, JsonTextRoundTripsThroughScriptTablesInKeyOrder) {
 }
 
 }  // namespace
+
+TEST_F(ScriptTest, ARoutineOfTheMainThreadOrARunningCoroutineFailsWithoutHarmingTheDomain) {
+  engine::Console::Capture capture;
+  Run(R"(
+    host = GameObject.Create("Host", nil).transform
+    host:StartCoroutine(coroutine.running())
+    co = coroutine.create(function()
+      host:StartCoroutine(coroutine.running())
+      coroutine.yield()
+      resumed = true
+    end)
+    first = coroutine.resume(co)
+    second = coroutine.resume(co)
+  )");
+  engine::Engine::Step(0.1f);
+  // Both refusals are reported, and the main thread and the coroutine carry on as before.
+  int refused = 0;
+  for (auto& line : capture.texts(engine::LogType::Error))
+    if (line.find("cannot be resumed") != std::string::npos) ++refused;
+  EXPECT_EQ(refused, 2);
+  EXPECT_EQ(Eval("tostring(first) .. tostring(second) .. tostring(resumed)"), "truetruetrue");
+  EXPECT_EQ(Eval("coroutine.status(co)"), "dead");
+  Run("for i = 1, 3 do host:StartCoroutine(function() coroutine.yield() end) end");
+  EXPECT_EQ(Eval("1 + 1"), "2");
+}
