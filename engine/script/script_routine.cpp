@@ -1,5 +1,9 @@
 #include "engine/script/script_routine.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
 #include "engine/core/game_object.h"
 #include "engine/script/app_domain.h"
 #include "engine/script/lua_call.h"
@@ -88,8 +92,14 @@ Step Resume(Coroutine& c) {
   if (nres == 0 || lua_isnil(co, v)) {
     step.kind = Step::Frame;
   } else if (lua_type(co, v) == LUA_TNUMBER) {
+    // A wait that is not a number would never end; one beyond float range waits as long as one can.
+    double seconds = lua_tonumber(co, v);
+    if (std::isnan(seconds)) {
+      lua_pop(co, nres);
+      throw std::invalid_argument("a script routine yielded a wait of seconds that is not a number");
+    }
     step.kind = Step::Seconds;
-    step.seconds = static_cast<float>(lua_tonumber(co, v));
+    step.seconds = static_cast<float>(std::clamp(seconds, 0.0, static_cast<double>(FLT_MAX)));
   } else if (lua_isfunction(co, v)) {
     step.kind = Step::Until;
     step.condition = ScriptRef::FromStack(co, v);
