@@ -20,13 +20,16 @@ void OpenRoutines(lua_State* L);   // script_routine.cpp
 
 namespace {
 
-// The interpreter never sees an allocation fail: a failed allocation would raise a script error
-// from inside an API call, skipping whatever C++ frame made it. Out of memory ends the process.
+// The interpreter never sees an ordinary allocation fail: a failed allocation would raise a script
+// error from inside an API call, skipping whatever C++ frame made it. Out of memory ends the process.
+// A single block beyond kMaxBlock is refused instead: only a script building a runaway string or
+// table asks for one (the C++ side never pushes one), and it gets a script error, not an abort.
 void* Allocate(void*, void* ptr, size_t, size_t size) {
   if (size == 0) {
     std::free(ptr);
     return nullptr;
   }
+  if (size > AppDomain::kMaxBlock) return nullptr;
   void* p = std::realloc(ptr, size);
   if (!p) {
     std::fputs("script interpreter: out of memory\n", stderr);

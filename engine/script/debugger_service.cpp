@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <charconv>
+#include <climits>
 #include <filesystem>
 
 #include "engine/core/guarded_call.h"
@@ -25,9 +26,16 @@ int Depth(lua_State* L) {
 std::string Normal(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
 
 // Fields of a client's message, read without trusting their types.
+// A number beyond int reads as absent, not as the int its low bits make.
 int IntArg(const nlohmann::json& args, const char* key, int fallback) {
   auto it = args.find(key);
-  return it != args.end() && it->is_number_integer() ? it->get<int>() : fallback;
+  if (it == args.end() || !it->is_number_integer()) return fallback;
+  if (it->is_number_unsigned()) {
+    auto u = it->get<uint64_t>();
+    return u <= static_cast<uint64_t>(INT_MAX) ? static_cast<int>(u) : fallback;
+  }
+  auto v = it->get<int64_t>();
+  return v >= INT_MIN && v <= INT_MAX ? static_cast<int>(v) : fallback;
 }
 
 std::string TextArg(const nlohmann::json& args, const char* key) {

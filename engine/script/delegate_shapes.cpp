@@ -83,6 +83,9 @@ void ThrowWrongShape(const DelegateShape* kept, const DelegateShape* used) {
 void OpenLibrary(lua_State* L, const char* metaName, const luaL_Reg* meta, const char* global, const luaL_Reg* lib) {
   luaL_newmetatable(L, metaName);
   luaL_setfuncs(L, meta, 0);
+  // The metamethods take their first argument for a box of this kind: the script never reaches them.
+  lua_pushboolean(L, 0);
+  lua_setfield(L, -2, "__metatable");
   lua_pop(L, 1);
   lua_newtable(L);
   luaL_setfuncs(L, lib, 0);

@@ -183,6 +183,7 @@ ordered_json ReadJson(lua_State* L, int index, int depth) {
 
 int ToJson(lua_State* L) {
   std::string text = ReadJson(L, 1, 0).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+  if (text.size() >= AppDomain::kMaxBlock) throw std::length_error("the JSON text is too large for a script string");
   lua_pushlstring(L, text.data(), text.size());
   return 1;
 }

@@ -1,5 +1,9 @@
 #include "engine/script/script_routine.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
 #include "engine/core/game_object.h"
 #include "engine/script/app_domain.h"
 #include "engine/script/lua_call.h"
@@ -47,12 +51,27 @@ std::shared_ptr<AsyncOperation>* ToOperationBox(lua_State* L, int index) {
   return static_cast<std::shared_ptr<AsyncOperation>*>(luaL_testudata(L, index, kOperationMeta));
 }
 
+// Whether `co` waits to be resumed: suspended at a yield or not yet started. Never the main thread,
+// nor a coroutine that is running or resuming another (resuming one of those would fail, and the
+// reset after the failure would tear down a live call stack), nor one that has finished.
+bool Resumable(lua_State* L, lua_State* co) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
+  bool main = lua_tothread(L, -1) == co;
+  lua_pop(L, 1);
+  if (main) return false;
+  if (lua_status(co) == LUA_YIELD) return true;
+  lua_Debug ar;
+  return lua_status(co) == LUA_OK && !lua_getstack(co, 0, &ar) && lua_gettop(co) > 0;
+}
+
 Step Resume(Coroutine& c) {
   lua_State* L = c.thread.state();
   if (!L) throw std::runtime_error("the script domain of this routine has closed");
   c.thread.Push(L);
   lua_State* co = lua_tothread(L, -1);
   lua_pop(L, 1);  // the reference keeps the coroutine alive
+  if (!Resumable(L, co))
+    throw std::invalid_argument("a script routine's coroutine is running, finished or the main thread; it cannot be resumed");
   int nres = 0;
   int status = lua_resume(co, L, std::exchange(c.pendingArgs, 0), &nres);
   Step step;
@@ -73,8 +92,14 @@ Step Resume(Coroutine& c) {
   if (nres == 0 || lua_isnil(co, v)) {
     step.kind = Step::Frame;
   } else if (lua_type(co, v) == LUA_TNUMBER) {
+    // A wait that is not a number would never end; one beyond float range waits as long as one can.
+    double seconds = lua_tonumber(co, v);
+    if (std::isnan(seconds)) {
+      lua_pop(co, nres);
+      throw std::invalid_argument("a script routine yielded a wait of seconds that is not a number");
+    }
     step.kind = Step::Seconds;
-    step.seconds = static_cast<float>(lua_tonumber(co, v));
+    step.seconds = static_cast<float>(std::clamp(seconds, 0.0, static_cast<double>(FLT_MAX)));
   } else if (lua_isfunction(co, v)) {
     step.kind = Step::Until;
     step.condition = ScriptRef::FromStack(co, v);

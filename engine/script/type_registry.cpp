@@ -305,6 +305,9 @@ ScriptType& TypeRegistry::AddType(const std::string& name, const std::type_info&
   lua_setfield(L, -2, "__gc");
   lua_pushstring(L, name.c_str());
   lua_setfield(L, -2, "__name");
+  // The metamethods take their first argument for a handle: the script never reaches them.
+  lua_pushboolean(L, 0);
+  lua_setfield(L, -2, "__metatable");
   t->meta = luaL_ref(L, LUA_REGISTRYINDEX);
 
   lua_newtable(L);  // the type table

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -335,6 +336,26 @@ TEST_F(DebuggerTest, TheHookIsSetOnlyWhileAClientHasABreakpoint) {
   EXPECT_EQ(lua_gethook(L), nullptr);
   EXPECT_EQ(Global("x"), "1");
   luaL_unref(L, LUA_REGISTRYINDEX, routineRef);
+}
+
+TEST_F(DebuggerTest, BreakpointLinesBeyondTheLineRangeAreNotVerified) {
+  domain->LoadAssembly("Sample = {}\nfunction Sample.Update()\n  x = 1\nend\n",
+                       R"({"chunk": "@Main.lua", "sources": {"@Main.lua": "/src/Main.lua"}})");
+  domain->debugger().Start(0);
+  RawPeer peer(domain->debugger(), domain->debugger().port());
+  peer.Request("initialize");
+  peer.Response();
+  // 2^32 + 3 would wrap to line 3, where the code is.
+  json lines = json::array({4294967299LL, -4294967293LL, INT64_MAX, INT64_MIN, UINT64_MAX});
+  json list = json::array();
+  for (auto& l : lines) list.push_back({{"line", l}});
+  peer.Request("setBreakpoints", {{"source", {{"path", "/src/Main.lua"}}}, {"breakpoints", list}});
+  json r = peer.Response();
+  ASSERT_EQ(r["body"]["breakpoints"].size(), lines.size()) << r;
+  for (auto& bp : r["body"]["breakpoints"]) EXPECT_FALSE(bp["verified"].get<bool>()) << r;
+  peer.Request("configurationDone");
+  peer.Response();
+  EXPECT_EQ(lua_gethook(domain->state()), nullptr);
 }
 
 TEST_F(DebuggerTest, StepsOutPastTheHostIntoACoroutineMadeBeforeTheClient) {

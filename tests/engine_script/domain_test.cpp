@@ -118,4 +118,29 @@ TEST_F(ScriptTest, TheLogicHasNoProcessNativeLibraryOrFileAccess) {
   for (const char* expr : allowed) EXPECT_NE(Eval(expr), "nil") << expr;
 }
 
+TEST_F(ScriptTest, TheHostsMetatablesAreHiddenFromTheScript) {
+  // Their metamethods take their first argument for a host value; called by hand on anything else
+  // (or a finalizer called twice) they would break the host.
+  Run("go = GameObject.Create('a', nil); d = Delegate.Create('Action', function() end); t = Task.Run(function() end)");
+  for (const char* v : {"go", "d", "t"}) {
+    EXPECT_EQ(Eval(std::string("getmetatable(") + v + ")"), "false") << v;
+    EXPECT_THROW(Run(std::string("setmetatable(") + v + ", nil)"), ScriptException) << v;
+  }
+  EXPECT_THROW(Run("getmetatable(go).__gc(go)"), ScriptException);
+  EXPECT_EQ(Eval("go.name"), "a");
+}
+
+TEST_F(ScriptTest, ARunawayAllocationIsAScriptErrorNotTheEndOfTheProcess) {
+  const char* runaway[] = {
+      "local s = ('x'):rep(1 << 20) while true do s = s .. s end",
+      "local t = {} for i = 1, 1 << 30 do t[i] = i end",
+      "local s = ('x'):rep(1 << 20) local t = {} for i = 1, 600 do t[i] = s end return table.concat(t)",
+  };
+  for (const char* code : runaway) {
+    EXPECT_EQ(Eval(std::string("select(2, pcall(function() ") + code + " end))"), "not enough memory") << code;
+  }
+  EXPECT_EQ(Eval("select(2, pcall(string.rep, 'x', 1 << 40))"), "resulting string too large");
+  EXPECT_EQ(Eval("#('x'):rep(1 << 24)"), "16777216");
+}
+
 }  // namespace

@@ -202,3 +202,45 @@ TEST_F(ScriptTest, JsonTextRoundTripsThroughScriptTablesInKeyOrder) {
 }
 
 }  // namespace
+
+TEST_F(ScriptTest, ARoutineOfTheMainThreadOrARunningCoroutineFailsWithoutHarmingTheDomain) {
+  engine::Console::Capture capture;
+  Run(R"(
+    host = GameObject.Create("Host", nil).transform
+    host:StartCoroutine(coroutine.running())
+    co = coroutine.create(function()
+      host:StartCoroutine(coroutine.running())
+      coroutine.yield()
+      resumed = true
+    end)
+    first = coroutine.resume(co)
+    second = coroutine.resume(co)
+  )");
+  engine::Engine::Step(0.1f);
+  // Both refusals are reported, and the main thread and the coroutine carry on as before.
+  int refused = 0;
+  for (auto& line : capture.texts(engine::LogType::Error))
+    if (line.find("cannot be resumed") != std::string::npos) ++refused;
+  EXPECT_EQ(refused, 2);
+  EXPECT_EQ(Eval("tostring(first) .. tostring(second) .. tostring(resumed)"), "truetruetrue");
+  EXPECT_EQ(Eval("coroutine.status(co)"), "dead");
+  Run("for i = 1, 3 do host:StartCoroutine(function() coroutine.yield() end) end");
+  EXPECT_EQ(Eval("1 + 1"), "2");
+}
+
+TEST_F(ScriptTest, AWaitOfSecondsThatIsNotANumberEndsTheRoutineWithAnError) {
+  engine::Console::Capture capture;
+  Run(R"(
+    host = GameObject.Create("Host", nil).transform
+    out = {}
+    host:StartCoroutine(function() coroutine.yield(0 / 0); out[#out + 1] = "nan" end)
+    host:StartCoroutine(function() coroutine.yield(-1e300); out[#out + 1] = "negative" end)
+    host:StartCoroutine(function() coroutine.yield(1e300); out[#out + 1] = "huge" end)
+  )");
+  for (int i = 0; i < 5; ++i) engine::Engine::Step(0.1f);
+  EXPECT_EQ(Eval("table.concat(out, ',')"), "negative");
+  int refused = 0;
+  for (auto& line : capture.texts(engine::LogType::Error))
+    if (line.find("not a number") != std::string::npos) ++refused;
+  EXPECT_EQ(refused, 1);
+}
