@@ -14,7 +14,10 @@ void UISelectBase::ResetForTests() { curSelectBase.reset(); }
 
 void UISelectBase::OnSelect(engine::BaseEventData*) {
   // Also when this item is the choice already: its marks blink off and its actionUnSelect runs.
+  // That action may destroy this item; then there is nothing left to select.
+  engine::Ref<UISelectBase> self(this);
   if (UISelectBase* previous = curSelectBase.get()) previous->OnDeselect();
+  if (!self) return;
   OnSelect();
   if (IsRemoteMode()) PlaceCursor(!isHideCursor);
   CurSelectBase = this;

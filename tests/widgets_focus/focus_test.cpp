@@ -137,6 +137,31 @@ TEST_F(FocusTest, ASubmitThatDestroysItsItemIsSafe) {
   Frame();
 }
 
+// The group's earlier choice is deselected first, and its action may destroy the item being
+// selected (the same item when it is reselected): the select stops there.
+TEST_F(FocusTest, AGroupSelectWhoseItemGoesInTheEarlierChoicesActionStops) {
+  for (bool reselect : {false, true}) {
+    SCOPED_TRACE(reselect);
+    Item a = MakeItem("A", Kind::Group, 600, 500);
+    Item b = reselect ? a : MakeItem("B", Kind::Group, 1200, 500);
+    Frame();
+    static_cast<UISelectBase*>(a.focus)->OnSelect();
+    Ref<GameObject> target(b.go);
+    a.focus->actionUnSelect = [this, target] {
+      log.push_back("A:unsel");
+      Object::DestroyImmediate(target.get());
+    };
+    eventSystem->SetSelectedGameObject(b.go);
+    EXPECT_FALSE(target);
+    EXPECT_EQ(FocusProbe::Current(), nullptr);
+    EXPECT_EQ(Log(), "A:unsel");
+    Frame();
+    items.clear();
+    log.clear();
+    if (!reselect) Object::DestroyImmediate(a.go);
+  }
+}
+
 TEST_F(FocusTest, WhoWritesTheLastSelectedAndLastDeselectedStatics) {
   Item plain = MakeItem("P", Kind::Plain, 300, 500);
   Item group = MakeItem("G", Kind::Group, 900, 500);
