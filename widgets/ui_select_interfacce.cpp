@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
+#include "engine/ui/pointer_input_module.h"
 #include "engine/ui/rect_transform.h"
 #include "foundation/app_config.h"
 
@@ -123,6 +124,14 @@ void UISelectInterfacce::ClearSelectionIfMine() const {
   if (es && es->currentSelectedGameObject() == gameObject()) es->SetSelectedGameObject(nullptr);
 }
 
+bool UISelectInterfacce::SubmittedByEventSystem() const {
+  engine::EventSystem* es = engine::EventSystem::current();
+  if (!es || !es->isActiveAndEnabled() || !es->sendNavigationEvents) return false;
+  if (es->currentSelectedGameObject() != gameObject()) return false;
+  auto* module = dynamic_cast<engine::PointerInputModule*>(es->currentInputModule());
+  return module && module->isActiveAndEnabled() && module->SubmitDown();
+}
+
 void UISelectInterfacce::StepOkKeysAndCursor() {
   if (!IsCurrent()) return;
   float now = engine::Time::realtimeSinceStartup();
@@ -130,7 +139,10 @@ void UISelectInterfacce::StepOkKeysAndCursor() {
     for (int key : kOkKeys) {
       if (!engine::Input::GetKeyDown(key)) continue;
       engine::Ref<UISelectInterfacce> self(this);  // the submit may destroy this item
-      if (auto* submit = gameObject()->GetComponent<engine::ISubmitHandler>()) submit->OnSubmit(nullptr);
+      // A press the input module delivers to this object itself is not submitted a second time;
+      // its time is still taken, so that an item it moves the focus to does not submit it either.
+      if (!SubmittedByEventSystem())
+        if (auto* submit = gameObject()->GetComponent<engine::ISubmitHandler>()) submit->OnSubmit(nullptr);
       PreDoneTime = engine::Time::realtimeSinceStartup();
       if (!self) return;
       break;

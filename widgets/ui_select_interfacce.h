@@ -78,6 +78,8 @@ class UISelectInterfacce : public engine::Component, public engine::ISelectHandl
   void ClearSelectionIfMine() const;
   // The per-frame step of the items that answer the OK keys.
   void StepOkKeysAndCursor();
+  // Whether the event system's input module submits this frame's press to this item's object.
+  bool SubmittedByEventSystem() const;
 
   void OnCloned(const engine::CloneMap& map) override { SelectTrans.Remap(map); }
 

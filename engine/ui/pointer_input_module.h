@@ -33,16 +33,18 @@ class PointerInputModule : public BaseInputModule {
   bool IsPointerOverGameObject(int pointerId) const override;
   // The pointer state as the last pass left it; null before the first pass.
   const PointerEventData* GetLastPointerEventData(int pointerId) const;
+  // Whether one of the module's submit keys went down this frame (components that answer keys of
+  // their own ask it, so that one press is not submitted twice).
+  virtual bool SubmitDown() const = 0;
 
  protected:
   PointerInputModule() = default;
   PointerInputModule(const PointerInputModule&) = default;
 
   // The module's bindings: the move keys as a vector (x right, y up), whether one of them went down
-  // this frame, and the submit and cancel keys.
+  // this frame, and the cancel keys.
   virtual Vector2 GetRawMoveVector() const = 0;
   virtual bool MoveKeyDown() const = 0;
-  virtual bool SubmitDown() const = 0;
   virtual bool CancelDown() const = 0;
   // Seconds before a held move key repeats, and between repeats.
   virtual float RepeatDelay() const = 0;

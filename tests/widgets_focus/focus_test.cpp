@@ -202,6 +202,55 @@ TEST_F(FocusTest, ThePointerSelectsThroughTheInputModule) {
   EXPECT_EQ(Log(), "A:sel A:submit A:unsel B:sel B:submit");
 }
 
+// With an input module beside the event system, an OK key that the module reads as submit reaches
+// the selected item through the module alone; the keys only the focus model reads still submit.
+// Either way one press is one click, whichever of the two is stepped first in the frame.
+TEST_F(FocusTest, WithAnInputModuleOnePressIsOneClick) {
+  struct Case {
+    Kind kind;
+    int key;
+    bool eventSystemFirst;
+    bool submitMovesFocus;
+    const char* log;
+  };
+  const std::vector<Case> cases = {
+      {Kind::Button, KeyCode::Return, true, false, "A:sel A:submit"},
+      {Kind::Button, KeyCode::Return, false, false, "A:sel A:submit"},
+      {Kind::Button, KeyCode::JoystickButton0, true, false, "A:sel A:submit"},
+      {Kind::Plain, KeyCode::Return, false, false, "A:sel A:submit"},
+      {Kind::Button, KeyCode::Joystick2Button0, true, false, "A:sel A:submit"},
+      {Kind::Button, KeyCode::LineFeed, false, false, "A:sel A:submit"},
+      {Kind::Button, KeyCode::Return, true, true, "A:sel A:submit A:unsel B:sel"},
+      {Kind::Button, KeyCode::Return, false, true, "A:sel A:submit A:unsel B:sel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key " << c.key << " event system first " << c.eventSystemFirst
+                                    << " moves " << c.submitMovesFocus);
+    if (!c.eventSystemFirst) Object::DestroyImmediate(eventSystem->gameObject());
+    Item a = MakeItem("A", c.kind, 600, 500);
+    Item b = MakeItem("B", c.kind, 1200, 500);
+    if (!c.eventSystemFirst) eventSystem = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    eventSystem->gameObject()->AddComponent<StandaloneInputModule>();
+    if (c.submitMovesFocus) a.button->onClick.Add([this, b] { eventSystem->SetSelectedGameObject(b.go); });
+    Frame();
+    eventSystem->SetSelectedGameObject(a.go);
+    Frame();
+    Input::InjectKeyPress(c.key);
+    Frame();
+    Frame();
+    EXPECT_EQ(Log(), c.log);
+
+    eventSystem->SetSelectedGameObject(nullptr);
+    Object::DestroyImmediate(a.go);
+    Object::DestroyImmediate(b.go);
+    Object::DestroyImmediate(eventSystem->gameObject());
+    eventSystem = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    items.clear();
+    log.clear();
+    Frame();
+  }
+}
+
 // Shows whether the control's own select handling ran before the hook.
 struct SelectableProbe : SMonoForSelectable {
   bool InSelectedState() const { return currentSelectionState() == SelectionState::Selected; }
