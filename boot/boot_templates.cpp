@@ -15,6 +15,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/text.h"
+#include "widgets/button_base.h"
+#include "widgets/localized_text.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -85,6 +87,7 @@ using namespace boot_ui;
 const Color kBackdrop{0, 0, 0, 0.65f};
 const Color kPanel{0.11f, 0.13f, 0.19f, 1};
 const Color kText{0.93f, 0.94f, 0.96f, 1};
+const Color kFocusLight{1, 1, 1, 0.3f};
 // A dialog's panel and the row of its buttons, in canvas units of the 1920 x 1080 reference.
 const Vector2 kDialogSize{1000, 560};
 const Vector2 kButtonSize{360, 100};
@@ -150,16 +153,31 @@ GameObject* DialogPanel(const std::string& name, Transform* parent, const std::s
   return panel;
 }
 
+// A label of the dialog: its texts are set through the localised-text component beside it.
+void Localized(engine::Text* label) { label->gameObject()->AddComponent<LocalizedText>(); }
+
+// A button of the dialog that the remote focuses: a hidden light layer over it, under its label, is
+// its highlight.
+void RemoteFocused(engine::Button* button) {
+  GameObject* go = button->gameObject();
+  Localized(go->GetComponentInChildren<engine::Text>(true));
+  GameObject* light = Stretched("Select", go->transform());
+  Panel(light, kFocusLight)->raycastTarget = false;
+  light->transform()->SetAsFirstSibling();
+  light->SetActive(false);
+  go->AddComponent<ButtonBase>()->SelectTrans = light->transform();
+}
+
 GameObject* ConfirmDialog() {
   GameObject* root = Stretched("ViewSecondConfirmCore", nullptr);
   Panel(root, kBackdrop);
   Transform* r = root->transform();
   GameObject* bg = Node("BgBase", r, {}, kDialogSize);
   Panel(bg, kPanel);
-  Label(Node("Title", bg->transform(), {0, 220}, {900, 70}), "提示", 44, TextAnchor::MiddleCenter, kText);
-  Label(Node("txt_tips", r, {0, 30}, {860, 240}), "", 36, TextAnchor::MiddleCenter, kText);
-  LabelledButton("btn_sure", r, {kButtonX, kButtonRowY}, kButtonSize, "确定");
-  LabelledButton("btn_cancel", r, {-kButtonX, kButtonRowY}, kButtonSize, "取消");
+  Localized(Label(Node("Title", bg->transform(), {0, 220}, {900, 70}), "提示", 44, TextAnchor::MiddleCenter, kText));
+  Localized(Label(Node("txt_tips", r, {0, 30}, {860, 240}), "", 36, TextAnchor::MiddleCenter, kText));
+  RemoteFocused(LabelledButton("btn_sure", r, {kButtonX, kButtonRowY}, kButtonSize, "确定"));
+  RemoteFocused(LabelledButton("btn_cancel", r, {-kButtonX, kButtonRowY}, kButtonSize, "取消"));
   root->AddComponent<SViewSecondConfirmCore>();
   return root;
 }

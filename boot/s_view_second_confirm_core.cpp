@@ -7,22 +7,28 @@
 #include "engine/core/console.h"
 #include "engine/core/resources.h"
 #include "engine/ui/event_system.h"
+#include "widgets/button_base.h"
 
 using engine::GameObject;
 
 engine::Ref<SViewSecondConfirmCore> SViewSecondConfirmCore::Ins;
 
 namespace {
-engine::Text* TextAt(engine::Transform* root, const char* path) {
+LocalizedText* TextAt(engine::Transform* root, const char* path) {
   engine::Transform* t = root->Find(path);
-  return t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+  return t ? t->gameObject()->GetComponent<LocalizedText>() : nullptr;
 }
 GameObject* ObjectAt(engine::Transform* root, const char* path) {
   engine::Transform* t = root->Find(path);
   return t ? t->gameObject() : nullptr;
 }
-void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
-  if (engine::Text* t = label.get()) t->set_text(text);
+void SetText(const engine::Ref<LocalizedText>& label, const std::string& text) {
+  if (LocalizedText* t = label.get()) t->SetText(text);
+}
+// The buttons play no sound of their own in this dialog.
+void ClearClipName(const engine::Ref<GameObject>& button) {
+  if (GameObject* go = button.get())
+    if (auto* focus = go->GetComponent<ButtonBase>()) focus->strAudioClipName = std::string();
 }
 }  // namespace
 
@@ -82,6 +88,8 @@ void SViewSecondConfirmCore::Show(const std::string& msg, Action callbackOk, Act
   SetText(txtTitle, title);
   SetText(txtBtnSure, btnSureTxt);
   SetText(txtBtnCancel, btnCancelTxt);
+  ClearClipName(BtnSure);
+  ClearClipName(BtnCancel);
   IsFocusOk = isFocusOk;
   Show(std::move(callbackOk), std::move(callbackCancel), type);
 }

@@ -12,7 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
-#include "engine/ui/text.h"
+#include "widgets/localized_text.h"
 
 // The dialog's layouts: the OK button alone, or OK and Cancel (both values of the two-button
 // layout give the same one).
@@ -22,10 +22,10 @@ class SViewSecondConfirmCore : public engine::Component {
  public:
   using Action = std::function<void()>;
 
-  engine::Ref<engine::Text> txtTitle;
-  engine::Ref<engine::Text> txtInfo;
-  engine::Ref<engine::Text> txtBtnSure;
-  engine::Ref<engine::Text> txtBtnCancel;
+  engine::Ref<LocalizedText> txtTitle;
+  engine::Ref<LocalizedText> txtInfo;
+  engine::Ref<LocalizedText> txtBtnSure;
+  engine::Ref<LocalizedText> txtBtnCancel;
   engine::Ref<engine::GameObject> BtnSure;
   engine::Ref<engine::GameObject> BtnCancel;
   Action CallbackSure;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "boot/s_view_second_confirm_core.h"
 #include "boot_views_fixture.h"
 #include "engine/core/console.h"
+#include "widgets/button_base.h"
+#include "widgets/localized_text.h"
 
 using boot_views_test::At;
 using boot_views_test::BootViewsTest;
@@ -31,11 +34,49 @@ TEST_F(ConfirmDialogTest, ItIsMadeUnderTheBootCanvasWithTheGivenTexts) {
   Open(Type::OK_CANCEL);
   ASSERT_NE(dialog(), nullptr);
   EXPECT_EQ(dialog()->transform()->parent(), uiLogo->transform());
-  EXPECT_EQ(dialog()->txtInfo->text(), "网络连接失败，请检查网络");
-  EXPECT_EQ(dialog()->txtTitle->text(), "提示");
-  EXPECT_EQ(dialog()->txtBtnSure->text(), "重试");
-  EXPECT_EQ(dialog()->txtBtnCancel->text(), "退出");
+  EXPECT_EQ(dialog()->txtInfo->label->text(), "网络连接失败，请检查网络");
+  EXPECT_EQ(dialog()->txtTitle->label->text(), "提示");
+  EXPECT_EQ(dialog()->txtBtnSure->label->text(), "重试");
+  EXPECT_EQ(dialog()->txtBtnCancel->label->text(), "退出");
   EXPECT_EQ(dialog()->txtBtnSure->gameObject(), At(dialog()->gameObject(), "btn_sure/Content/Text"));
+}
+
+TEST_F(ConfirmDialogTest, ItsLabelsAreLocalisedAndItsButtonsTakeTheRemotesFocus) {
+  Open(Type::OK_CANCEL);
+  for (const char* path : {"BgBase/Title", "txt_tips", "btn_sure/Content/Text", "btn_cancel/Content/Text"}) {
+    SCOPED_TRACE(path);
+    auto* label = At(dialog()->gameObject(), path)->GetComponent<LocalizedText>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->label.get(), label->gameObject()->GetComponent<engine::Text>());
+  }
+  for (GameObject* button : {sure(), cancel()}) {
+    SCOPED_TRACE(button->name());
+    auto* focus = button->GetComponent<ButtonBase>();
+    ASSERT_NE(focus, nullptr);
+    ASSERT_NE(focus->SelectTrans.get(), nullptr);
+    EXPECT_TRUE(focus->SelectTrans->IsChildOf(button->transform()));
+    EXPECT_FALSE(focus->SelectTrans->gameObject()->activeSelf());
+    EXPECT_EQ(focus->strAudioClipName, std::optional<std::string>(""));
+  }
+  Frames(1);  // the first focus: OK, grown and highlighted
+  EXPECT_TRUE(sure()->GetComponent<ButtonBase>()->SelectTrans->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(sure()->transform()->localScale().x, ButtonBase::kFocusScale);
+}
+
+// The remote's OK key reaches the focused button through the event system and its focus
+// component alike: the press runs the callback once.
+TEST_F(ConfirmDialogTest, OneOkPressRunsTheCallbackOnce) {
+  for (bool focusOk : {true, false}) {
+    SCOPED_TRACE(focusOk);
+    int oks = 0, cancels = 0;
+    Open(Type::OK_CANCEL, [&] { ++oks; }, [&] { ++cancels; }, focusOk);
+    Frames(1);
+    engine::Input::InjectKeyPress(engine::KeyCode::Return);
+    Frames(2);
+    EXPECT_EQ(oks, focusOk ? 1 : 0);
+    EXPECT_EQ(cancels, focusOk ? 0 : 1);
+    EXPECT_EQ(dialog(), nullptr);
+  }
 }
 
 TEST_F(ConfirmDialogTest, TheLayoutFollowsTheType) {
@@ -98,7 +139,7 @@ TEST_F(ConfirmDialogTest, ACallbackThatAsksAgainGetsANewDialog) {
   EXPECT_EQ(retries, 1);
   ASSERT_NE(dialog(), nullptr);
   EXPECT_NE(dialog()->gameObject(), first);
-  EXPECT_EQ(dialog()->txtInfo->text(), "仍然无法连接");
+  EXPECT_EQ(dialog()->txtInfo->label->text(), "仍然无法连接");
   Frames(2);
   EXPECT_NE(dialog(), nullptr);
 }
