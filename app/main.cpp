@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/map_editor_mode.h"
 #include "app/settings_check.h"
 #include "engine/core/core.h"
 #include "engine/render/snapshot_display.h"
@@ -74,7 +75,7 @@ void BuildBootScene() {
 }
 
 const char kUsage[] =
-    "usage: quorvella [--frames N] [--snapshot DIR] [--help]\n"
+    "usage: quorvella [--frames N] [--snapshot DIR] [--map-editor SONG] [--help]\n"
     "Boots the shell's engine with the boot scene, runs it and prints the configuration record.\n"
     "With a display (DISPLAY or WAYLAND_DISPLAY set) and no --snapshot it draws into a window: the\n"
     "arrow keys, Return, Escape, Backspace and Home act as the remote, the mouse as the pointer.\n"
@@ -83,6 +84,8 @@ const char kUsage[] =
     "                  default 1, or until the window is closed when there is one\n"
     "  --snapshot DIR  draw without a window and write DIR/frame-NNNNNN.png each time the\n"
     "                  picture changes, and DIR/last.png at exit (DIR is made if missing)\n"
+    "  --map-editor SONG  open the map editor on SONG (a WAV, FLAC or Ogg file) instead of\n"
+    "                  booting the shell; with --snapshot it draws headless (default 3 frames)\n"
     "  --help          print this text and exit\n"
     "\n"
     "environment:\n"
@@ -118,6 +121,7 @@ bool StdoutWritten() {
 struct Options {
   std::optional<int> frames;
   std::optional<std::string> snapshotDir;
+  std::optional<std::string> mapEditorSong;
   bool help = false;
 };
 
@@ -141,6 +145,11 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
       const std::string value = argv[++i];
       if (value.empty()) return std::string("--snapshot takes a folder, not ''");
       options.snapshotDir = value;
+    } else if (arg == "--map-editor") {
+      if (i + 1 >= argc) return std::string("--map-editor needs a song file");
+      const std::string value = argv[++i];
+      if (value.empty()) return std::string("--map-editor takes a song file, not ''");
+      options.mapEditorSong = value;
     } else {
       return "unknown option '" + arg + "' (see --help)";
     }
@@ -177,6 +186,10 @@ int main(int argc, char** argv) {
   if (auto problem = CheckSettings()) {
     PrintProblem(*problem);
     return 1;
+  }
+  if (options.mapEditorSong) {
+    return RunMapEditor(*options.mapEditorSong, [&] { return OpenDisplay(options); }, !options.snapshotDir,
+                        options.frames, PrintProblem);
   }
   try {
     RegisterFoundationComponentTypes();

@@ -296,3 +296,39 @@ TEST_F(StartUp, HelpSaysWhatEachOptionDoes) {
 }
 
 }  // namespace
+
+// A mono 16-bit WAV file of `frames` samples at 8 kHz, a rising ramp.
+void WriteWav(const fs::path& p, int frames) {
+  std::ofstream out(p, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out << "RIFF";
+  u32(36 + static_cast<uint32_t>(frames) * 2);
+  out << "WAVEfmt ";
+  u32(16), u16(1), u16(1), u32(8000), u32(16000), u16(2), u16(16);
+  out << "data";
+  u32(static_cast<uint32_t>(frames) * 2);
+  for (int i = 0; i < frames; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>((i % 200) * 300 - 30000)));
+}
+
+TEST_F(StartUp, MapEditorOpensOnASongAndRefusesAnUnreadableOne) {
+  const std::string settings = WriteSettings(InstalledSettings()).string();
+  const fs::path song = dir_ / "song.wav";
+  WriteWav(song, 8000 * 4);
+  const fs::path shots = dir_ / "editor";
+  ProgramRun run = Run({"--map-editor", song.string(), "--snapshot", shots.string()}, settings);
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadText(shots / "last.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+  // The editor runs instead of the boot: no configuration record is printed.
+  EXPECT_EQ(run.out.find("APP_NAME:"), std::string::npos);
+
+  const fs::path notSound = dir_ / "notes.wav";
+  std::ofstream(notSound) << "not a sound file";
+  for (const fs::path& bad : {notSound, dir_ / "missing.flac"}) {
+    SCOPED_TRACE(bad.string());
+    run = Run({"--map-editor", bad.string(), "--snapshot", shots.string()}, settings);
+    ExpectOneErrorLine(run, {bad.string()});
+  }
+  ExpectOneErrorLine(Run({"--map-editor"}, settings), {"--map-editor"});
+}

@@ -1,0 +1,144 @@
+// The waveform drawn from songs written by the test, checked by the pixels of its texture, and the
+// click on the track's rectangle through the real event system.
+#include <cmath>
+
+#include "editor_fixture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic_raycaster.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/standalone_input_module.h"
+#include "mapeditor/audio_spectrum_ugui.h"
+#include "mapeditor/audio_track_click_listener.h"
+
+using engine::GameObject;
+using engine::RectTransform;
+
+namespace {
+
+class WaveformTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    canvas = GameObject::CreateWith<RectTransform>("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::GraphicRaycaster>();
+    GameObject* es = GameObject::Create("EventSystem");
+    es->AddComponent<engine::EventSystem>();
+    es->AddComponent<engine::StandaloneInputModule>();
+  }
+  // A raw image of the size at the screen's centre.
+  GameObject* RawImageOf(engine::Vector2 size) {
+    GameObject* go = GameObject::CreateWith<RectTransform>("RawImage", canvas->transform());
+    static_cast<RectTransform*>(go->transform())->set_sizeDelta(size);
+    go->AddComponent<engine::RawImage>();
+    return go;
+  }
+  // The texture drawn for the song into a raw image of the size.
+  std::shared_ptr<engine::Texture2D> Draw(std::shared_ptr<engine::AudioClip> song, engine::Vector2 size) {
+    GameObject* globe = GameObject::Create("Globe");
+    auto* config = globe->AddComponent<ImitateGlobe>();
+    config->clipMusic = std::move(song);
+    GameObject* raw = RawImageOf(size);
+    auto* wave = raw->AddComponent<AudioSpectrumUGUI>();
+    wave->config = config;
+    wave->rawImage = raw->GetComponent<engine::RawImage>();
+    engine::Engine::Step(1.0f / 60);
+    EXPECT_EQ(raw->GetComponent<engine::RawImage>()->texture(), wave->drawnTexture());
+    return wave->drawnTexture();
+  }
+  // The red rows of a column, from the bottom.
+  static std::vector<int> RedRows(const engine::Texture2D& t, int column) {
+    std::vector<int> rows;
+    for (int r = 0; r < t.height(); ++r) {
+      const engine::Color c = t.GetPixel(column, r);
+      EXPECT_EQ(c.a, 1.0f);
+      if (c.r == 1.0f) rows.push_back(r);
+      else EXPECT_EQ(c.r, 0.0f) << "row " << r;
+    }
+    return rows;
+  }
+  static std::vector<int> Rows(int from, int to) {
+    std::vector<int> v;
+    for (int r = from; r <= to; ++r) v.push_back(r);
+    return v;
+  }
+
+  GameObject* canvas = nullptr;
+};
+
+TEST_F(WaveformTest, ColumnsShowTheirSampleAsABarFromTheMiddleRow) {
+  struct Case {
+    const char* name;
+    float sample;
+    int height;
+    std::vector<int> red;
+  };
+  const std::vector<Case> cases = {
+      {"silence, odd height: 50.5 rounds to the even 50", 0.0f, 101, {50}},
+      {"silence, even height", 0.0f, 100, {50}},
+      {"full scale up: middle to top", 1.0f, 101, Rows(50, 100)},
+      {"full scale down: bottom to middle", -1.0f, 101, Rows(0, 50)},
+      {"half up", 0.5f, 100, Rows(50, 75)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    auto texture = Draw(Song("wave", std::vector<float>(400, c.sample)), {8, static_cast<float>(c.height)});
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->width(), 8);
+    EXPECT_EQ(texture->height(), c.height);
+    EXPECT_EQ(texture->updateCount(), 1u);  // one upload
+    for (int col : {0, 7}) EXPECT_EQ(RedRows(*texture, col), c.red);
+  }
+}
+
+TEST_F(WaveformTest, EachColumnTakesTheSampleAtItsStride) {
+  // 8 columns over 16 samples: column c shows sample 2c, which alternates full up and full down.
+  std::vector<float> samples(16);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = (i / 2) % 2 == 0 ? 1.0f : -1.0f;
+  auto texture = Draw(Song("stride", samples), {8, 11});
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(RedRows(*texture, 0), Rows(5, 10));
+  EXPECT_EQ(RedRows(*texture, 1), Rows(0, 5));
+}
+
+TEST_F(WaveformTest, ATextureWiderThanTheSongRepeatsTheFirstSample) {
+  auto texture = Draw(Song("short", {1.0f, -1.0f, -1.0f}), {10, 21});
+  ASSERT_TRUE(texture);
+  for (int col : {0, 5, 9}) EXPECT_EQ(RedRows(*texture, col), Rows(10, 20));
+}
+
+TEST_F(WaveformTest, NoSongDrawsOnlyTheMiddleRowAndNoRoomDrawsNothing) {
+  auto texture = Draw(nullptr, {6, 101});
+  ASSERT_TRUE(texture);
+  for (int col = 0; col < 6; ++col) EXPECT_EQ(RedRows(*texture, col), std::vector<int>{50});
+  EXPECT_FALSE(Draw(Song("thin", {0.5f}), {0.5f, 40}));
+}
+
+TEST_F(WaveformTest, AClickAtTheCentreOfTheTrackGivesOneHalf) {
+  GameObject* track = RawImageOf({800, 100});
+  auto* listener = track->AddComponent<AudioTrackClickListener>();
+  std::vector<float> got;
+  listener->actionClickTrack = [&](float p) { got.push_back(p); };
+  engine::Canvas::ForceUpdateCanvases();
+  engine::Engine::Step(1.0f / 60);
+  auto click = [](float x, float y) {
+    engine::Input::InjectPointerPosition({x, y});
+    engine::Input::InjectMouseButtonPress(0);
+    engine::Engine::Step(1.0f / 60);
+    engine::Engine::Step(1.0f / 60);
+  };
+  click(960, 540);
+  click(960 - 200, 540);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_FLOAT_EQ(got[0], 0.5f);
+  EXPECT_FLOAT_EQ(got[1], 0.25f);
+  // Without a callback a click does nothing.
+  listener->actionClickTrack = nullptr;
+  click(960, 540);
+  EXPECT_EQ(got.size(), 2u);
+}
+
+}  // namespace
