@@ -40,10 +40,15 @@ class TestHotfixVersion : public SubManagerCore<TestHotfixVersion> {
   void LoadHotFix();
   void OnHotfixComplete(const std::shared_ptr<engine::WebRequest>& req);
   void OnSignatureComplete(const std::shared_ptr<engine::WebRequest>& req);
+  // Writes the package, its signature and "ver.txt"; throws when the storage refuses one.
+  void Store(const std::string& package, const std::string& signature) const;
   void Updated();
-  void ShowFailMsg();
+  // Opens the reconnect dialog; "重连" runs `retry`.
+  void ShowFailMsg(Action retry);
   // Whether the stored package verifies against its stored signature.
   bool StoredPackageVerifies() const;
+  std::string PackagePath() const;
+  std::string VersionFilePath() const;
 
   std::string localVerHotfix;
   std::string localVerAsset;
@@ -53,7 +58,7 @@ class TestHotfixVersion : public SubManagerCore<TestHotfixVersion> {
 
   // The package bytes of the download in flight, kept until its signature has arrived.
   std::string pendingPackage;
-  std::shared_ptr<engine::WebRequest> pendingRequest;
+  std::string packageUrl;
   static Action QuitCallback;
 };
 

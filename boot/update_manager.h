@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "foundation/sub_manager_core.h"
@@ -41,7 +43,7 @@ class UpdateManager : public SubManagerCore<UpdateManager> {
   void RequestBackEndPlatformInfo();
   void OnPlatformInfoLoaded(const std::shared_ptr<engine::WebRequest>& req);
   // Copies the platform information into AppConfig; throws for a reply it cannot read.
-  void ApplyPlatformInfo(const std::string& text);
+  void ApplyPlatformInfo(const nlohmann::ordered_json& jd);
   void CheckNeedDownCDN();
   void DownloadCdnFile();
   void OnCDNFile(const std::shared_ptr<engine::WebRequest>& req);
@@ -58,6 +60,8 @@ class UpdateManager : public SubManagerCore<UpdateManager> {
   void SetCountDownReconnect();
   void RemoveCountDown();
   void ShowFailMsg();
+  void StartRetryCountdown(std::string& key, Action retry);
+  void RemoveRetryCountdown(std::string& key);
   void OnReconnect();
 
   engine::Ref<engine::Transform> UiTrans;
