@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     InstallAndroidPathFallback();
     // Before the boot reads the Android build configuration.
     if (std::string why = StartAndroidStandIn(); !why.empty())
-      std::cerr << "quorvella: no Android part (" << why << "); the bridges take their failure paths" << std::endl;
+      engine::Debug::Log("no Android part (" + why + "); the bridges take their failure paths");
     RegisterBootTemplates();
     ScheduleRemoteKeys(std::move(options.keys));
     engine::SceneManager::RegisterScene("Boot", BuildBootScene);
