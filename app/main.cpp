@@ -4,9 +4,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "app/map_editor_mode.h"
+#include "app/android_stand_in.h"
+#include "app/remote_keys.h"
 #include "app/settings_check.h"
+#include "boot/boot_scene.h"
+#include "boot/boot_templates.h"
 #include "engine/core/core.h"
 #include "engine/render/snapshot_display.h"
 #include "engine/render/window_display.h"
@@ -68,15 +74,10 @@ void PrintConfiguration() {
   // The analytics key is a secret: never printed.
 }
 
-// The boot scene: the launcher object with its logo child.
-void BuildBootScene() {
-  engine::GameObject* launcher = engine::GameObject::Create("Launcher");
-  engine::GameObject::Create("UI_LOGO", launcher->transform());
-}
-
 const char kUsage[] =
-    "usage: quorvella [--frames N] [--snapshot DIR] [--map-editor SONG] [--help]\n"
-    "Boots the shell's engine with the boot scene, runs it and prints the configuration record.\n"
+    "usage: quorvella [--frames N] [--snapshot DIR] [--keys LIST] [--map-editor SONG] [--help]\n"
+    "Boots the shell: the logo, the remote configuration, the privacy agreement and the package\n"
+    "check, then the hot-update logic; at exit it prints the configuration record.\n"
     "With a display (DISPLAY or WAYLAND_DISPLAY set) and no --snapshot it draws into a window: the\n"
     "arrow keys, Return, Escape, Backspace and Home act as the remote, the mouse as the pointer.\n"
     "\n"
@@ -86,12 +87,17 @@ const char kUsage[] =
     "                  picture changes, and DIR/last.png at exit (DIR is made if missing)\n"
     "  --map-editor SONG  open the map editor on SONG (a WAV, FLAC or Ogg file) instead of\n"
     "                  booting the shell; with --snapshot it draws headless (default 3 frames)\n"
+    "  --keys LIST     press remote keys at given engine times, for a run without a person at the\n"
+    "                  remote: NAME@SECONDS separated by commas, e.g. OK@6,DOWN@7.5; names OK,\n"
+    "                  BACK, UP, DOWN, LEFT, RIGHT, HOME, MENU\n"
     "  --help          print this text and exit\n"
     "\n"
     "environment:\n"
     "  QUORVELLA_SETTINGS  the settings file to use (it must exist); default: quorvella.settings\n"
     "                      beside the program or in one of the three folders above it\n"
-    "  QUORVELLA_DATA_DIR  the folder for persistent data; default: ~/.local/share/Quorvella\n";
+    "  QUORVELLA_DATA_DIR  the folder for persistent data; default: ~/.local/share/Quorvella\n"
+    "  QUORVELLA_JVM_CLASSPATH  the embedded Java VM's class path (else the setting jvm_class_path);\n"
+    "                      with the stand-in Android part on it, its quit ends the run\n";
 
 // The one line that says why the program stops. Control characters of an argument or a path it
 // quotes are shown escaped, so that a line feed among them neither breaks the line nor forges another.
@@ -122,6 +128,7 @@ struct Options {
   std::optional<int> frames;
   std::optional<std::string> snapshotDir;
   std::optional<std::string> mapEditorSong;
+  std::vector<RemoteKeyPress> keys;
   bool help = false;
 };
 
@@ -150,6 +157,11 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
       const std::string value = argv[++i];
       if (value.empty()) return std::string("--map-editor takes a song file, not ''");
       options.mapEditorSong = value;
+    } else if (arg == "--keys") {
+      if (i + 1 >= argc) return std::string("--keys needs a list of key presses");
+      auto parsed = ParseRemoteKeys(argv[++i]);
+      if (auto* problem = std::get_if<std::string>(&parsed)) return "--keys: " + *problem;
+      options.keys = std::get<std::vector<RemoteKeyPress>>(std::move(parsed));
     } else {
       return "unknown option '" + arg + "' (see --help)";
     }
@@ -194,7 +206,11 @@ int main(int argc, char** argv) {
   try {
     RegisterFoundationComponentTypes();
     InstallAndroidPathFallback();
-    AppConfig::Init();
+    // Before the boot reads the Android build configuration.
+    if (std::string why = StartAndroidStandIn(); !why.empty())
+      engine::Debug::Log("no Android part (" + why + "); the bridges take their failure paths");
+    RegisterBootTemplates();
+    ScheduleRemoteKeys(std::move(options.keys));
     engine::SceneManager::RegisterScene("Boot", BuildBootScene);
     engine::SceneManager::LoadScene("Boot");
     std::unique_ptr<engine::Display> display = OpenDisplay(options);
@@ -204,7 +220,8 @@ int main(int argc, char** argv) {
     engine::Engine::Run(options.frames.value_or(window ? 0 : 1));
     PrintConfiguration();
     if (display) display->Finish();
-    engine::Engine::NotifyQuit();
+    // A quit asked for during the run has been announced by the main loop already.
+    if (!engine::Application::quitRequested()) engine::Engine::NotifyQuit();
     if (!StdoutWritten()) return 1;
   } catch (const std::exception& e) {
     PrintProblem(e.what());

@@ -92,13 +92,18 @@ class StartUp : public ::testing::Test {
   fs::path dir_;
 };
 
-// One line on stderr, ending in a line feed, holding every one of `parts`.
+// One problem line of the program ("quorvella: ...") on stderr, ending in a line feed, holding every
+// one of `parts`; the boot's own warning and error lines may stand before it.
 void ExpectOneErrorLine(const ProgramRun& run, const std::vector<std::string>& parts) {
   ASSERT_FALSE(run.timedOut) << "the program ran past " << kLimit.count() << " s";
   EXPECT_NE(run.exitCode, 0) << run.out;
   ASSERT_FALSE(run.err.empty()) << "nothing on stderr; stdout:\n" << run.out;
-  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line:\n" << run.err;
-  for (const auto& p : parts) EXPECT_NE(run.err.find(p), std::string::npos) << "'" << p << "' not in: " << run.err;
+  const size_t first = run.err.find("quorvella: ");
+  ASSERT_NE(first, std::string::npos) << "no problem line:\n" << run.err;
+  ASSERT_TRUE(first == 0 || run.err[first - 1] == '\n') << run.err;
+  const std::string line = run.err.substr(first);
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << "not one line:\n" << run.err;
+  for (const auto& p : parts) EXPECT_NE(line.find(p), std::string::npos) << "'" << p << "' not in: " << run.err;
   EXPECT_EQ(run.out.find("APP_NAME:"), std::string::npos) << "the program went on to run:\n" << run.out;
 }
 

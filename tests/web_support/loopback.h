@@ -308,10 +308,11 @@ class RecordingServer {
     server_.http().Post(".*", handler);
     server_.Start();
   }
-  Server server_;
   mutable std::mutex mu_;
   std::vector<Seen> seen_;
   ReplyFn reply_;
+  // Last, so that it is destroyed first: its workers stop before the records they write go away.
+  Server server_;
 };
 
 }  // namespace loopback
