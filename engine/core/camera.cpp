@@ -69,8 +69,9 @@ Vector3 Camera::FromCamera(Vector3 local) const {
   return t->position() + t->rotation() * local;
 }
 
-Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
-  Vector3 c = ToCamera(world);
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const { return CameraToViewport(ToCamera(world)); }
+
+Vector3 Camera::CameraToViewport(Vector3 c) const {
   Vector2 half = HalfExtent();
   // Perspective: the view widens with distance; a point at the camera's own depth has no image.
   float scale = orthographic ? 1.0f : c.z;

@@ -51,6 +51,10 @@ class Camera : public Component {
   Vector3 ScreenToWorldPoint(Vector3 screen) const;
   Vector3 ScreenToViewportPoint(Vector3 screen) const;
   Vector3 ViewportToScreenPoint(Vector3 viewport) const;
+  // Camera space: the point relative to the camera, x right, y up, z forward (its distance in
+  // front of the camera), as the renderer clips geometry before projecting it.
+  Vector3 WorldToCameraPoint(Vector3 world) const { return ToCamera(world); }
+  Vector3 CameraToScreenPoint(Vector3 local) const { return ViewportToScreenPoint(CameraToViewport(local)); }
   // From the near plane through the screen point, away from the camera.
   Ray ScreenPointToRay(Vector3 screen) const;
   Ray ViewportPointToRay(Vector3 viewport) const;
@@ -66,6 +70,7 @@ class Camera : public Component {
   // World to camera space (rotation and position only) and back.
   Vector3 ToCamera(Vector3 world) const;
   Vector3 FromCamera(Vector3 local) const;
+  Vector3 CameraToViewport(Vector3 local) const;
 };
 
 }  // namespace engine

@@ -41,32 +41,60 @@ void SceneDrawer::Draw() {
   Color32 c = Color32::From(clear);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
   SDL_RenderClear(renderer_);
+  // Untextured geometry blends by its vertex alpha as textured geometry does.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
-  std::vector<Canvas*> roots;
+  DrawCameras();
+  std::vector<Canvas*> overlays;
   for (Canvas* cv : Canvas::allCanvases())
-    if (cv->isRootCanvas()) roots.push_back(cv);
-  // Camera canvases under the overlays; each group by its own order, ties in the order enabled.
-  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-    const bool ca = DrawsThroughCamera(a), cb = DrawsThroughCamera(b);
-    if (ca != cb) return ca;
-    if (ca) {
-      const Camera* ka = CameraOf(a);
-      const Camera* kb = CameraOf(b);
-      const float da = ka ? ka->depth : 0, db = kb ? kb->depth : 0;
-      if (da != db) return da < db;
-    }
-    return a->sortingOrder < b->sortingOrder;
-  });
-  for (Canvas* cv : roots) DrawCanvas(cv);
+    if (cv->isRootCanvas() && !DrawsThroughCamera(cv)) overlays.push_back(cv);
+  // Ties in the order enabled.
+  std::stable_sort(overlays.begin(), overlays.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  for (Canvas* cv : overlays) DrawCanvas(cv);
   Flush();
   textures_.DropUnused();
+}
+
+void SceneDrawer::DrawCameras() {
+  // Every enabled camera, and the camera of each canvas drawn through one even when that camera
+  // is off (it then shows its canvases only).
+  std::vector<const Camera*> cameras;
+  for (const Camera* cam : Camera::allCameras()) cameras.push_back(cam);
+  std::vector<Canvas*> camCanvases;
+  for (Canvas* cv : Canvas::allCanvases()) {
+    if (!cv->isRootCanvas() || !DrawsThroughCamera(cv)) continue;
+    const Camera* cam = CameraOf(cv);
+    // A world-space canvas with no camera to see it is not on the screen.
+    if (!cam) continue;
+    camCanvases.push_back(cv);
+    if (std::find(cameras.begin(), cameras.end(), cam) == cameras.end()) cameras.push_back(cam);
+  }
+  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  const std::vector<Renderer*> renderers = CameraView::SceneRenderers();
+  for (const Camera* cam : cameras) {
+    std::vector<Canvas*> mine;
+    for (Canvas* cv : camCanvases)
+      if (CameraOf(cv) == cam) mine.push_back(cv);
+    view_.Build(*cam, height_, renderers, mine);
+    // The camera draws into its part of the screen only.
+    const Rect r = cam->pixelRect();
+    const SDL_Rect clip{static_cast<int>(r.x), height_ - static_cast<int>(r.y + r.height), static_cast<int>(r.width),
+                        static_cast<int>(r.height)};
+    Flush();
+    SDL_RenderSetClipRect(renderer_, &clip);
+    for (const CameraView::Item& item : view_.items()) {
+      if (item.canvas) DrawCanvas(item.canvas);
+      else AppendTriangles(item.texture, view_.VerticesOf(item));
+    }
+    Flush();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
 }
 
 void SceneDrawer::DrawCanvas(Canvas* canvas) {
   Projection p;
   p.camera = CameraOf(canvas);
-  // A world-space canvas with no camera to see it is not on the screen.
-  if (!p.camera && canvas->renderMode() == RenderMode::WorldSpace) return;
   DrawTree(canvas->transform(), p);
 }
 
@@ -96,6 +124,17 @@ void SceneDrawer::Append(const Graphic& g, const Projection& p) {
   }
   for (int i : mesh.indices) indices_.push_back(base + i);
   triangles_ += mesh.indices.size() / 3;
+}
+
+void SceneDrawer::AppendTriangles(SDL_Texture* texture, std::span<const SDL_Vertex> triangles) {
+  if (texture != batchTexture_) {
+    Flush();
+    batchTexture_ = texture;
+  }
+  const int base = static_cast<int>(verts_.size());
+  verts_.insert(verts_.end(), triangles.begin(), triangles.end());
+  for (int i = 0; i < static_cast<int>(triangles.size()); ++i) indices_.push_back(base + i);
+  triangles_ += triangles.size() / 3;
 }
 
 void SceneDrawer::Flush() {

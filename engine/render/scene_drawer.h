@@ -1,6 +1,7 @@
-// Draws what the cameras and the screen show onto an SDL renderer: every root canvas, the cameras'
-// canvases first (by camera depth, then sorting order) and the overlay canvases over them (by
-// sorting order). Inside a canvas the graphics draw in hierarchy order, depth first, each graphic's
+// Draws what the cameras and the screen show onto an SDL renderer: each camera in increasing
+// depth, into its part of the screen, with what it sees of the scene (sprite and mesh renderers,
+// and the canvases drawn through it in their place: see CameraView), then the overlay canvases
+// over all of it (by sorting order). Inside a canvas the graphics draw in hierarchy order, depth first, each graphic's
 // last built mesh as textured, coloured triangles; consecutive graphics with the same texture go
 // to the renderer in one batch. The picture is cleared first to the main camera's background (a
 // camera that clears to a colour) or black.
@@ -12,11 +13,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <SDL.h>
 
 #include "engine/core/math.h"
+#include "engine/render/camera_view.h"
 #include "engine/render/texture_cache.h"
 
 namespace engine {
@@ -27,7 +30,7 @@ class Transform;
 
 class SceneDrawer {
  public:
-  explicit SceneDrawer(SDL_Renderer* renderer) : renderer_(renderer), textures_(renderer) {}
+  explicit SceneDrawer(SDL_Renderer* renderer) : renderer_(renderer), textures_(renderer), view_(textures_) {}
 
   // Draws one picture over the renderer's whole output.
   void Draw();
@@ -39,13 +42,16 @@ class SceneDrawer {
 
  private:
   struct Projection;
+  void DrawCameras();
   void DrawCanvas(Canvas* canvas);
+  void AppendTriangles(SDL_Texture* texture, std::span<const SDL_Vertex> triangles);
   void DrawTree(Transform* t, const Projection& p);
   void Append(const Graphic& g, const Projection& p);
   void Flush();
 
   SDL_Renderer* renderer_;
   TextureCache textures_;
+  CameraView view_;
   int height_ = 0;
   // The batch being gathered and its texture.
   std::vector<SDL_Vertex> verts_;

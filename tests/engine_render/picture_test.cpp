@@ -10,12 +10,12 @@
 using namespace engine;
 using render_test::PixelBox;
 using render_test::SameColor;
+using render_test::kBlack32;
+using render_test::kRed32;
 
 namespace {
 
 constexpr Color kRed{1, 0, 0, 1};
-constexpr Color32 kRed32{255, 0, 0, 255};
-constexpr Color32 kBlack32{0, 0, 0, 255};
 
 class PictureTest : public render_test::RenderFixture {};
 
@@ -73,10 +73,7 @@ TEST_F(PictureTest, ARawImageShowsItsTextureTheRightWayUp) {
     for (int x = 0; x < 4; ++x) pixels.push_back(quadrants[(y / 2) * 2 + x / 2]);
   for (TextureFormat format : {TextureFormat::RGBA32, TextureFormat::RGB24}) {
     SCOPED_TRACE(static_cast<int>(format));
-    Engine::ResetForTests();
-    Time::UseManualClock(true);
-    Screen::SetResolution(kWidth, kHeight);
-    display->Attach();
+    Restart();
     RectTransform* canvas = MakeCanvas();
     RectTransform* rt = ui_test::MakeRect("Raw", canvas);
     ui_test::Place(rt, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {80, 80}, {0, 0});
@@ -223,10 +220,7 @@ TEST_F(PictureTest, TextLeavesGlyphPixelsInsideItsBoxOnly) {
 TEST_F(PictureTest, ACameraCanvasIsProjectedThroughItsCameraUnderTheOverlays) {
   for (bool orthographic : {true, false}) {
     SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
-    Engine::ResetForTests();
-    Time::UseManualClock(true);
-    Screen::SetResolution(kWidth, kHeight);
-    display->Attach();
+    Restart();
     GameObject* camGo = GameObject::Create("Main Camera");
     camGo->transform()->set_position({3, -2, -10});
     Camera* cam = camGo->AddComponent<Camera>();

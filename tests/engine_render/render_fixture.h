@@ -31,6 +31,11 @@ struct PixelBox {
   int area() const { return (x1 - x0) * (y1 - y0); }
 };
 
+constexpr engine::Color32 kRed32{255, 0, 0, 255};
+constexpr engine::Color32 kGreen32{0, 255, 0, 255};
+constexpr engine::Color32 kBlue32{0, 0, 255, 255};
+constexpr engine::Color32 kBlack32{0, 0, 0, 255};
+
 inline bool SameColor(engine::Color32 a, engine::Color32 b, int tolerance = 2) {
   auto near = [&](int x, int y) { return x - y <= tolerance && y - x <= tolerance; };
   return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b);
@@ -49,6 +54,14 @@ class RenderFixture : public ui_test::UiFixture {
   void TearDown() override {
     display.reset();
     UiFixture::TearDown();
+  }
+
+  // A clean engine again with the display still attached, for one case of a table.
+  void Restart() {
+    engine::Engine::ResetForTests();
+    engine::Time::UseManualClock(true);
+    engine::Screen::SetResolution(kWidth, kHeight);
+    display->Attach();
   }
 
   // With QV_RENDER_SHOTS set, each test's pictures go to a folder of its name there, to look at.
