@@ -15,12 +15,16 @@ request-signing key comes from the settings file ("request_sign_key") and is nev
   quorvella_backend.py --state DIR --settings FILE --package DIR [--https-port N] [--asset-port N]
                        [--ws-port N] [--ports-file FILE] [--until-stdin-closes] [--verbose]
 """
-import argparse
-import json
-import os
-import signal
 import sys
-import threading
+
+# The modules beside this one stay as they are in the checkout: no compiled copies next to them.
+sys.dont_write_bytecode = True
+
+import argparse  # noqa: E402
+import json  # noqa: E402
+import os  # noqa: E402
+import signal  # noqa: E402
+import threading  # noqa: E402
 
 from api_server import SequentialTlsServer
 from asset_server import AssetServer
