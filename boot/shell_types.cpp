@@ -1,5 +1,6 @@
 #include "boot/shell_types.h"
 
+#include "boot/script_bindings_boot_flow.h"
 #include "boot/script_bindings_views.h"
 
 #include "engine/script/engine_bindings.h"
@@ -23,4 +24,5 @@ void RegisterShellTypes(engine::AppDomain& domain) {
   RegisterWidgetFocusTypes(domain);
   RegisterWidgetTextTypes(domain);
   RegisterBootViewTypes(domain);
+  RegisterBootFlowTypes(domain);
 }

@@ -356,6 +356,9 @@ int64_t PositiveSetting(const char* key, int64_t fallback) {
 
 std::string TooLarge(size_t bound) { return "Reply too large: more than " + std::to_string(bound) + " bytes"; }
 
+// The deadline of a request that only its stall time-out bounds.
+constexpr int64_t kNoDeadline = INT64_MAX;
+
 int64_t SteadyNowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -518,8 +521,12 @@ void WebRequest::Start() {
   extraCaFile_ = ExtraCaFile();
   replyBound_ = static_cast<size_t>(maxReplyBytes_ > 0 ? maxReplyBytes_
                                                        : PositiveSetting("http_max_reply_bytes", int64_t{64} << 20));
-  const int64_t seconds = timeout_ > 0 ? timeout_ : PositiveSetting("http_default_timeout", 60);
-  deadlineMs_ = SteadyNowMs() + std::min<int64_t>(seconds, int64_t{1} << 31) * 1000;
+  if (stallTimeout_ > 0 && timeout_ <= 0) {
+    deadlineMs_ = kNoDeadline;  // bounded by the stall time-out alone
+  } else {
+    const int64_t seconds = timeout_ > 0 ? timeout_ : PositiveSetting("http_default_timeout", 60);
+    deadlineMs_ = SteadyNowMs() + std::min<int64_t>(seconds, int64_t{1} << 31) * 1000;
+  }
   hopMethod_ = method_;
 
   if (url_.find('\0') != std::string::npos) {  // libcurl would see the URL cut short at the NUL
@@ -567,7 +574,14 @@ void WebRequest::Open(const std::string& hopUrl) {
   curl_easy_setopt(e, CURLOPT_WRITEDATA, e);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, e);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min<int64_t>(leftMs, LONG_MAX)));
+  if (deadlineMs_ != kNoDeadline)
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min<int64_t>(leftMs, LONG_MAX)));
+  if (stallTimeout_ > 0) {
+    const long stall = std::min<long>(stallTimeout_, 1L << 30);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, stall * 1000);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, stall);
+  }
 
   // TLS: the peer and its host name are always verified.
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -104,6 +104,12 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   // (60 s unless set): no request waits for ever.
   void set_timeout(int seconds) { timeout_ = seconds; }
   int timeout() const { return timeout_; }
+  // Whole seconds the request may take to connect (TLS handshake included), and may then go
+  // without receiving a byte; 0 (or less) means no such bound. With this set and no time-out, the
+  // transfer as a whole has no time limit: a large reply on a slow link finishes as long as bytes
+  // keep coming.
+  void set_stallTimeout(int seconds) { stallTimeout_ = seconds; }
+  int stallTimeout() const { return stallTimeout_; }
   // The most bytes the reply may deliver after decoding; 0 (or less) means the setting
   // "http_max_reply_bytes" (64 MiB unless set).
   void set_maxReplyBytes(int64_t bytes) { maxReplyBytes_ = bytes; }
@@ -169,6 +175,7 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   std::string requestBody_;
   std::vector<std::pair<std::string, std::string>> requestHeaders_;
   int timeout_ = 0;
+  int stallTimeout_ = 0;
   int64_t maxReplyBytes_ = 0;
   std::shared_ptr<CertificateHandler> certificateHandler_;
   std::shared_ptr<detail::Life> owner_;
