@@ -78,7 +78,7 @@ TEST_F(HostTest, AMissingAssemblyLogsAndEndsTheRoute) {
   auto texts = console.texts();
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "webRequest error"), 1);
   EXPECT_TRUE(Entries().empty());
-  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(failures, 1);
 }
 
 TEST_F(HostTest, LocalScriptRunsTheCompiledEntryTypeAtOnce) {
@@ -133,12 +133,12 @@ TEST_F(HostTest, BundleRouteLoadsTheDllAssetOfTheHotfixBundleWithoutSymbols) {
   }
 }
 
-// A well-signed bundle without the assembly asset ends the route without a report.
+// A well-signed bundle without the assembly asset ends the route with a report.
 TEST_F(HostTest, ABundleThatLacksTheAssetEndsTheRoute) {
   WriteTrustedBundle({{"HotFix_Project_pdb_res", "{}"}});
   UseBundleRoute();
-  bool failed = false;
-  HotFixManager::OnLoadFailed = [&](const std::string&) { failed = true; };
+  int failures = 0;
+  HotFixManager::OnLoadFailed = [&](const std::string&) { ++failures; };
   HotFixManager::Start();
   HotFixManager::GameStart();
   for (int i = 0; i < 60; ++i) {
@@ -146,8 +146,8 @@ TEST_F(HostTest, ABundleThatLacksTheAssetEndsTheRoute) {
     Frame();
   }
   EXPECT_TRUE(Entries().empty());
-  EXPECT_FALSE(failed);
-  EXPECT_TRUE(console.texts(engine::LogType::Error).empty());
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(console.texts(engine::LogType::Error).size(), 1u);
   EXPECT_FALSE(HotFixManager::Appdomain().loaded());
 }
 
