@@ -268,6 +268,11 @@ void HotFixManager::Dispose() {
   SPdb.reset();
 }
 
+void HotFixManager::Call(EntryMethod method) {
+  if (AppConfig::IsLocalScript) return Call(method, {});
+  EntryType().Call(Appdomain(), method);
+}
+
 void HotFixManager::Call(EntryMethod method, const std::vector<engine::ScriptValue>& args) {
   if (AppConfig::IsLocalScript) {
     if (!main) throw std::logic_error("the compiled entry type has not been looked up; call Start first");

@@ -104,7 +104,9 @@ class HotFixManager {
   // A load has failed (`what`: "bundle" or "assembly"): one error line and the failure hook;
   // nothing is started.
   static void LoadFailed(const char* what, const std::string& message);
-  static void Call(EntryMethod method, const std::vector<engine::ScriptValue>& args = {});
+  static void Call(EntryMethod method, const std::vector<engine::ScriptValue>& args);
+  // Without arguments: the frame calls, kept lean.
+  static void Call(EntryMethod method);
   static ScriptEntryType& EntryType();
 
   static std::unique_ptr<engine::AppDomain> _appDomain;

@@ -17,6 +17,22 @@ void ProtectedCall(lua_State* L, int nargs, int nresults);
 // Message handler for lua_pcall: the message with the traceback appended.
 int TracebackHandler(lua_State* L);
 
+// The failure of a HandledCall: pops the error and the handler and throws as ProtectedCall does.
+[[noreturn]] void ThrowHandledCallError(lua_State* L);
+
+// As ProtectedCall, for a frequent caller that has pushed TracebackHandler itself, below the
+// function and its `nargs` arguments: nothing is moved on the stack, and the handler is popped with
+// the call, whether it succeeds or fails. No results are kept.
+//
+//   lua_pushcfunction(L, TracebackHandler);
+//   fn.Push(L);
+//   HandledCall(L, 0);
+inline void HandledCall(lua_State* L, int nargs) {
+  int status = lua_pcall(L, nargs, 0, -(nargs + 2));
+  if (status != LUA_OK) [[unlikely]] ThrowHandledCallError(L);
+  lua_pop(L, 1);
+}
+
 // Splits "message\nstack traceback:\n..." and throws it as a ScriptException.
 [[noreturn]] void ThrowScriptError(const std::string& text);
 
