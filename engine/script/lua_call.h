@@ -1,7 +1,8 @@
 // Internal: the one protected-call boundary between C++ and the interpreter. Every call into the
-// script goes through ProtectedCall, so a script error comes back as a ScriptException (message and
-// traceback) and never unwinds through C++ frames; every C function the script calls goes through
-// Guarded, so a C++ exception becomes a script error only after every C++ frame has ended.
+// script goes through ProtectedCall (or its lean form HandledCall, for the calls made every frame),
+// so a script error comes back as a ScriptException (message and traceback) and never unwinds
+// through C++ frames; every C function the script calls goes through Guarded, so a C++ exception
+// becomes a script error only after every C++ frame has ended.
 #pragma once
 
 #include <lua.hpp>
