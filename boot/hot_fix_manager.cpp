@@ -124,8 +124,7 @@ void HotFixManager::LoadAssemblyForAB(const std::string& path) {
   engine::AssetBundle::LoadSignedFromFileAsync(path, publicKey)->OnCompleted(OnCompleted);
 }
 
-// A bundle that did not load (missing, badly signed or damaged) is a failed load; one without the
-// assembly asset ends the route.
+// A bundle that did not load (missing, badly signed or damaged) is a failed load.
 void HotFixManager::OnCompleted(engine::AssetBundleCreateRequest& request) {
   request.OnCompleted(nullptr);
   abHotfix = request.assetBundle();
@@ -136,24 +135,20 @@ void HotFixManager::OnCompleted(engine::AssetBundleCreateRequest& request) {
   abHotfix->LoadAllAssetsAsync()->OnCompleted(OnObjCompleted);
 }
 
+// So is one whose assets cannot be read, or that lacks the assembly asset: the launcher must hear
+// of it, or the boot waits on the loading view for a logic that never comes.
 void HotFixManager::OnObjCompleted(engine::AssetBundleRequest& request) {
   request.OnCompleted(nullptr);
   if (!abHotfix) return;
   std::string failure = request.error();
-  bool started = false;
-  if (failure.empty() && abHotfix->Contains(kDllAsset)) {
+  if (failure.empty()) {
     try {
       Dll = std::string(abHotfix->LoadAsset(kDllAsset)->text());
     } catch (const engine::AssetBundleError& e) {
       failure = e.what();
     }
-    if (Dll) {
-      OnLoaded();
-      started = true;
-    }
   }
-  // Without the assembly asset the route has ended.
-  if (!started) loading_ = false;
+  if (Dll) OnLoaded();
   abHotfix->Unload(true);
   abHotfix.reset();
   // Reported once the bundle is closed, so a hook that starts over finds none open.
@@ -167,7 +162,7 @@ void HotFixManager::LoadAssemblyForDLL() { engine::WebRequest::Get(kDllUrl)->Sen
 void HotFixManager::OnDllLoaded(const std::shared_ptr<engine::WebRequest>& request) {
   if (RequestFailed(*request)) {
     engine::Debug::Log("webRequest error");
-    loading_ = false;
+    LoadFailed("assembly", std::string(kDllUrl) + " cannot be fetched: " + request->error());
     return;
   }
   Dll = request->text();
@@ -271,6 +266,11 @@ void HotFixManager::Quit() {
 void HotFixManager::Dispose() {
   SDll.reset();
   SPdb.reset();
+}
+
+void HotFixManager::Call(EntryMethod method) {
+  if (AppConfig::IsLocalScript) return Call(method, {});
+  EntryType().Call(Appdomain(), method);
 }
 
 void HotFixManager::Call(EntryMethod method, const std::vector<engine::ScriptValue>& args) {

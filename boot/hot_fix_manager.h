@@ -16,10 +16,11 @@
 // The bundle route opens the hot-update bundle only when its detached signature "<bundle>.sig"
 // (package_signature.h) checks out against the setting "hotfix_public_key".
 //
-// A failed load is not a running logic: a bundle that is missing, unsigned, badly signed or
-// damaged, or an assembly the interpreter refuses, is logged in one error line, the entry type is
-// never called, the queued messages stay queued and `OnLoadFailed` runs on the main thread, so the
-// launcher can offer to reconnect.
+// A failed load is not a running logic: a bundle that is missing, unsigned, badly signed, damaged
+// or without the assembly asset, an assembly file that cannot be fetched, or an assembly the
+// interpreter refuses, is logged in one error line, the entry type is never called, the queued
+// messages stay queued and `OnLoadFailed` runs on the main thread, so the launcher can offer to
+// reconnect. (A symbol file that cannot be fetched is no failure: the assembly loads without it.)
 #pragma once
 
 #include <array>
@@ -103,7 +104,9 @@ class HotFixManager {
   // A load has failed (`what`: "bundle" or "assembly"): one error line and the failure hook;
   // nothing is started.
   static void LoadFailed(const char* what, const std::string& message);
-  static void Call(EntryMethod method, const std::vector<engine::ScriptValue>& args = {});
+  static void Call(EntryMethod method, const std::vector<engine::ScriptValue>& args);
+  // Without arguments: the frame calls, kept lean.
+  static void Call(EntryMethod method);
   static ScriptEntryType& EntryType();
 
   static std::unique_ptr<engine::AppDomain> _appDomain;

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "engine/script/debugger_service.h"
 #include "engine/script/lua_call.h"
 #include "engine/script/lua_value.h"
 
@@ -33,19 +34,30 @@ bool ScriptEntryType::Resolve(lua_State* L) {
 void ScriptEntryType::Call(engine::AppDomain& domain, EntryMethod method, const std::vector<engine::ScriptValue>& args) {
   lua_State* L = domain.state();
   // The stack is balanced between calls, so the interpreter's guaranteed free slots hold the
-  // function, the traceback handler and a few arguments.
+  // traceback handler, the function and a few arguments.
   if (args.size() + 3 > LUA_MINSTACK) engine::script_detail::CheckStack(L, static_cast<int>(args.size()) + 3);
-  const engine::ScriptRef& fn = methods_[static_cast<size_t>(method)];
-  fn.Push(L);  // nil until resolved
-  if (!lua_isfunction(L, -1)) {
-    lua_pop(L, 1);
-    // Anything not found plainly (no such table yet, a method behind a metatable, none at all)
-    // goes to the domain's own lookup by name, which also words the failure; it is not remembered.
-    if (!ResolveMethod(L, method)) return domain.Invoke(typeName_, ToString(method), args);
-    fn.Push(L);
-  }
+  if (!PushMethod(domain, method)) return domain.Invoke(typeName_, ToString(method), args);
   for (const auto& a : args) engine::script_detail::PushValue(L, a);
-  engine::script_detail::ProtectedCall(L, static_cast<int>(args.size()), 0);
+  engine::script_detail::HandledCall(L, static_cast<int>(args.size()));
+}
+
+void ScriptEntryType::Call(engine::AppDomain& domain, EntryMethod method) {
+  if (!PushMethod(domain, method)) return domain.Invoke(typeName_, ToString(method), {});
+  engine::script_detail::HandledCall(domain.state(), 0);
+}
+
+// Anything not found plainly (no such table yet, a method behind a metatable, none at all) goes to
+// the domain's own lookup by name, which also words the failure; it is not remembered.
+bool ScriptEntryType::PushMethod(engine::AppDomain& domain, EntryMethod method) {
+  lua_State* L = domain.state();
+  const engine::ScriptRef& fn = methods_[static_cast<size_t>(method)];
+  if (!fn.valid() && !ResolveMethod(L, method)) return false;
+  // Taken before each call, as the domain's own calls do, so an attached client is answered while
+  // the game runs.
+  if (engine::DebuggerService* debugger = domain.debuggerIfAny()) debugger->ProcessRequests();
+  lua_pushcfunction(L, engine::script_detail::TracebackHandler);
+  fn.Push(L);
+  return true;
 }
 
 bool ScriptEntryType::ResolveMethod(lua_State* L, EntryMethod method) {

@@ -24,13 +24,18 @@ class ScriptEntryType {
 
   // Calls the method with `args`; a script failure comes back as engine::ScriptException, and a
   // missing type or method fails the way the domain words it.
-  void Call(engine::AppDomain& domain, EntryMethod method, const std::vector<engine::ScriptValue>& args = {});
+  void Call(engine::AppDomain& domain, EntryMethod method, const std::vector<engine::ScriptValue>& args);
+  // The same without arguments (the frame calls).
+  void Call(engine::AppDomain& domain, EntryMethod method);
   // Forgets what was resolved (the domain it came from is gone).
   void Reset();
 
  private:
   bool Resolve(lua_State* L);
   bool ResolveMethod(lua_State* L, EntryMethod method);
+  // Pushes the traceback handler and the resolved method; false, with nothing pushed, when the
+  // method is not plainly there.
+  bool PushMethod(engine::AppDomain& domain, EntryMethod method);
 
   std::string typeName_;
   engine::ScriptRef table_;

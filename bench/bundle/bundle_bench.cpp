@@ -1,9 +1,11 @@
 // Loading a signed 1 MiB asset from a bundle: reading the file on the worker, checking its
 // Ed25519 signature, opening the zip, handing the bundle to the main thread and reading the asset,
 // against the baseline of reading the same file's bytes with fread. The goal is at least half the
-// baseline's throughput. The signature check alone shows how much of the gap is SHA-512.
+// baseline's throughput. The signature check alone, and SHA-512 alone, show how much of the gap is
+// the hash the signature scheme fixes.
 #include <benchmark/benchmark.h>
 #include <nettle/eddsa.h>
+#include <nettle/sha2.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -124,6 +126,22 @@ void BM_SignatureCheckOnly(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kAssetBytes));
 }
 BENCHMARK(BM_SignatureCheckOnly)->UseRealTime();
+
+// The floor under the signature check: the scheme hashes the whole package with SHA-512 once, so
+// no signed load can be faster than this.
+void BM_Sha512Only(benchmark::State& state) {
+  std::vector<uint8_t> bytes = ReadFile(Bundle().bundle);
+  uint8_t digest[SHA512_DIGEST_SIZE];
+  for (auto _ : state) {
+    sha512_ctx ctx;
+    sha512_init(&ctx);
+    sha512_update(&ctx, bytes.size(), bytes.data());
+    sha512_digest(&ctx, sizeof digest, digest);
+    benchmark::DoNotOptimize(digest);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kAssetBytes));
+}
+BENCHMARK(BM_Sha512Only)->UseRealTime();
 
 }  // namespace
 

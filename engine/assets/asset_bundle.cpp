@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <system_error>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr size_t kDefaultMaxBundleBytes = size_t{256} << 20;
 constexpr size_t kDefaultMaxAssetBytes = size_t{64} << 20;
+constexpr size_t kDefaultMaxTotalBytes = size_t{512} << 20;
 // A signature file holds 128 digits; anything much longer is not one.
 constexpr size_t kMaxSignatureFileBytes = 4096;
 
@@ -74,7 +76,32 @@ struct LoadPlan {
   std::string path;
   std::optional<std::string> publicKey;
   size_t maxBytes = 0;
+  size_t maxAssetBytes = 0;
+  size_t maxTotalBytes = 0;
 };
+
+// Worker thread: every asset of `archive`, each within `maxAssetBytes` and all together within
+// `maxTotalBytes`. An asset is read only into the room the total leaves, so memory never grows past
+// the bound before the read fails.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> ReadAllAssets(const BundleArchive& archive,
+                                                                         const std::string& bundleName,
+                                                                         size_t maxAssetBytes, size_t maxTotalBytes) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> read;
+  size_t total = 0;
+  for (const std::string& name : archive.names()) {
+    const size_t room = maxTotalBytes - total;
+    try {
+      read.emplace_back(name, archive.Read(name, std::min(maxAssetBytes, room)));
+    } catch (const AssetTooLargeError&) {
+      if (room >= maxAssetBytes) throw;
+      throw AssetTooLargeError("the bundle " + bundleName + " cannot be used: its assets hold more than the bound of " +
+                               std::to_string(maxTotalBytes) + " bytes in all (the asset \"" + name +
+                               "\" does not fit)");
+    }
+    total += read.back().second.size();
+  }
+  return read;
+}
 
 // Worker thread: the file's bytes, checked against their signature when asked, opened as a zip.
 std::shared_ptr<BundleArchive> OpenOnWorker(const LoadPlan& plan) {
@@ -121,16 +148,16 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::Start(const std::string& 
                                                              std::optional<std::string> publicKey) {
   auto request = std::make_shared<AssetBundleCreateRequest>();
   LoadPlan plan{path, std::move(publicKey)};
-  size_t maxAssetBytes = 0;
   try {
     plan.maxBytes = ByteBound("bundle_max_bytes", kDefaultMaxBundleBytes);
-    maxAssetBytes = ByteBound("bundle_max_asset_bytes", kDefaultMaxAssetBytes);
+    plan.maxAssetBytes = ByteBound("bundle_max_asset_bytes", kDefaultMaxAssetBytes);
+    plan.maxTotalBytes = ByteBound("bundle_max_total_bytes", kDefaultMaxTotalBytes);
   } catch (const std::exception& e) {
     // Completes like every other failure: on the main thread in a later frame.
     Engine::PostToMainThread([request, error = std::string(e.what())] { request->Complete(nullptr, error); });
     return request;
   }
-  BundleWorker::Run([request, plan = std::move(plan), maxAssetBytes] {
+  BundleWorker::Run([request, plan = std::move(plan)] {
     std::shared_ptr<BundleArchive> archive;
     std::string error;
     try {
@@ -138,9 +165,10 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::Start(const std::string& 
     } catch (const std::exception& e) {
       error = e.what();
     }
-    Engine::PostToMainThread([request, archive = std::move(archive), error = std::move(error), path = plan.path,
-                              maxAssetBytes]() mutable {
-      auto bundle = archive ? std::make_shared<AssetBundle>(path, std::move(archive), maxAssetBytes) : nullptr;
+    Engine::PostToMainThread([request, archive = std::move(archive), error = std::move(error), plan]() mutable {
+      auto bundle = archive ? std::make_shared<AssetBundle>(plan.path, std::move(archive), plan.maxAssetBytes,
+                                                            plan.maxTotalBytes)
+                            : nullptr;
       request->Complete(std::move(bundle), std::move(error));
     });
   });
@@ -171,11 +199,12 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAllAssetsAsync() {
     });
     return request;
   }
-  BundleWorker::Run([request, self = shared_from_this(), archive = archive_, maxBytes = maxAssetBytes_] {
+  BundleWorker::Run([request, self = shared_from_this(), archive = archive_, name = name_, maxAsset = maxAssetBytes_,
+                     maxTotal = maxTotalBytes_] {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> read;
     std::string error;
     try {
-      for (const std::string& name : archive->names()) read.emplace_back(name, archive->Read(name, maxBytes));
+      read = ReadAllAssets(*archive, name, maxAsset, maxTotal);
     } catch (const std::exception& e) {
       error = e.what();
       read.clear();

@@ -1,7 +1,9 @@
 // Asset bundles: zip archives whose entries are their assets (see bundle_archive.h for the entry
 // rules and asset names). A bundle file is read whole off the main thread, bounded by the setting
 // "bundle_max_bytes" (256 MiB unless set); each asset by "bundle_max_asset_bytes" (64 MiB unless
-// set). Every asset reads as a text asset: its bytes unchanged.
+// set), and all the assets one LoadAllAssetsAsync reads together by "bundle_max_total_bytes" (512
+// MiB unless set; a small file of many highly compressed entries would otherwise inflate without
+// limit). Every asset reads as a text asset: its bytes unchanged.
 //
 //   engine::Routine LoadCode(const std::string& path) {
 //     auto load = engine::AssetBundle::LoadSignedFromFileAsync(path, publicKey);
@@ -82,8 +84,8 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
   // bundle is unloaded. Throws AssetBundleError when the bundle is unloaded, there is no such
   // asset, or its data is damaged or too large.
   std::shared_ptr<TextAsset> LoadAsset(const std::string& name);
-  // Reads every asset on the worker thread. Fails when any asset cannot be read, or when the bundle
-  // is unloaded before the assets arrive.
+  // Reads every asset on the worker thread. Fails when any asset cannot be read, when the assets
+  // hold more than the total bound, or when the bundle is unloaded before the assets arrive.
   std::shared_ptr<AssetBundleRequest> LoadAllAssetsAsync();
 
   // Closes the bundle; later loads from it throw. With `unloadAllLoadedObjects` every asset loaded
@@ -91,8 +93,11 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
   void Unload(bool unloadAllLoadedObjects);
 
   // Internal (the loader): a bundle over an opened archive.
-  AssetBundle(std::string name, std::shared_ptr<BundleArchive> archive, size_t maxAssetBytes)
-      : name_(std::move(name)), archive_(std::move(archive)), maxAssetBytes_(maxAssetBytes) {}
+  AssetBundle(std::string name, std::shared_ptr<BundleArchive> archive, size_t maxAssetBytes, size_t maxTotalBytes)
+      : name_(std::move(name)),
+        archive_(std::move(archive)),
+        maxAssetBytes_(maxAssetBytes),
+        maxTotalBytes_(maxTotalBytes) {}
 
  private:
   static std::shared_ptr<AssetBundleCreateRequest> Start(const std::string& path, std::optional<std::string> publicKey);
@@ -102,6 +107,7 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
   std::string name_;
   std::shared_ptr<BundleArchive> archive_;  // shared with reads in flight on the worker
   size_t maxAssetBytes_;
+  size_t maxTotalBytes_;  // for one LoadAllAssetsAsync
   std::map<std::string, std::shared_ptr<TextAsset>> loaded_;  // by asset name
 };
 

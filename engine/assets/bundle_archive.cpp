@@ -119,7 +119,7 @@ std::vector<uint8_t> BundleArchive::Read(const std::string& name, size_t maxByte
   if (!entry) Fail("it has no asset \"" + name + "\"");
   const std::string tooLarge = "the asset \"" + entry->path + "\" holds more than the bound of " +
                                std::to_string(maxBytes) + " bytes";
-  if (entry->size > maxBytes) Fail(tooLarge);
+  if (entry->size > maxBytes) FailTooLarge(tooLarge);
 
   std::lock_guard lock(mu_);
   EntryFile file{zip_fopen_index(zip_, entry->index, 0)};
@@ -141,15 +141,17 @@ std::vector<uint8_t> BundleArchive::Read(const std::string& name, size_t maxByte
   uint8_t extra;
   zip_int64_t more = zip_fread(file.file, &extra, 1);
   if (more < 0) Fail("the asset \"" + entry->path + "\" is damaged (" + zip_file_strerror(file.file) + ")");
-  if (more > 0) {
-    Fail(out.size() + 1 > maxBytes ? tooLarge
-                                   : "the asset \"" + entry->path + "\" holds more bytes than its header says");
-  }
+  if (more > 0 && out.size() + 1 > maxBytes) FailTooLarge(tooLarge);
+  if (more > 0) Fail("the asset \"" + entry->path + "\" holds more bytes than its header says");
   return out;
 }
 
 void BundleArchive::Fail(const std::string& why) const {
   throw AssetBundleError("the bundle " + label_ + " cannot be used: " + why);
+}
+
+void BundleArchive::FailTooLarge(const std::string& why) const {
+  throw AssetTooLargeError("the bundle " + label_ + " cannot be used: " + why);
 }
 
 }  // namespace engine

@@ -33,6 +33,12 @@ class AssetBundleError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An asset holds more bytes than the bound it was read with.
+class AssetTooLargeError : public AssetBundleError {
+ public:
+  using AssetBundleError::AssetBundleError;
+};
+
 class BundleArchive {
  public:
   // Opens the archive in `bytes`; `label` names it in error messages. Throws AssetBundleError when
@@ -50,8 +56,9 @@ class BundleArchive {
     const Entry* entry = Find(nameOrPath);
     return entry ? entry->name : std::string();
   }
-  // The asset's bytes; throws AssetBundleError when there is no such asset, when it holds more than
-  // `maxBytes` or when its data is damaged (bad compressed data, wrong checksum).
+  // The asset's bytes; throws AssetBundleError when there is no such asset or when its data is
+  // damaged (bad compressed data, wrong checksum), AssetTooLargeError when it holds more than
+  // `maxBytes`.
   std::vector<uint8_t> Read(const std::string& name, size_t maxBytes) const;
 
   // The asset name of an entry path, or "" with `why` set when the path breaks the rules.
@@ -66,6 +73,7 @@ class BundleArchive {
   };
   const Entry* Find(const std::string& name) const;
   [[noreturn]] void Fail(const std::string& why) const;
+  [[noreturn]] void FailTooLarge(const std::string& why) const;
 
   std::string label_;
   std::vector<uint8_t> bytes_;

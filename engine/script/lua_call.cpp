@@ -24,6 +24,15 @@ void ThrowScriptError(const std::string& text) {
   throw ScriptException(text.substr(0, at), text.substr(at + 1));
 }
 
+namespace {
+// The error object on top of the stack as text.
+std::string ErrorText(lua_State* L) {
+  size_t len = 0;
+  const char* s = lua_tolstring(L, -1, &len);
+  return s ? std::string(s, len) : std::string("(error object is not a string)");
+}
+}  // namespace
+
 void ProtectedCall(lua_State* L, int nargs, int nresults) {
   int fn = lua_gettop(L) - nargs;
   lua_pushcfunction(L, TracebackHandler);
@@ -33,10 +42,14 @@ void ProtectedCall(lua_State* L, int nargs, int nresults) {
     lua_remove(L, fn);
     return;
   }
-  size_t len = 0;
-  const char* s = lua_tolstring(L, -1, &len);
-  std::string text = s ? std::string(s, len) : std::string("(error object is not a string)");
+  std::string text = ErrorText(L);
   lua_settop(L, fn - 1);
+  ThrowScriptError(text);
+}
+
+void ThrowHandledCallError(lua_State* L) {
+  std::string text = ErrorText(L);
+  lua_pop(L, 2);
   ThrowScriptError(text);
 }
 

@@ -1,7 +1,8 @@
 // Internal: the one protected-call boundary between C++ and the interpreter. Every call into the
-// script goes through ProtectedCall, so a script error comes back as a ScriptException (message and
-// traceback) and never unwinds through C++ frames; every C function the script calls goes through
-// Guarded, so a C++ exception becomes a script error only after every C++ frame has ended.
+// script goes through ProtectedCall (or its lean form HandledCall, for the calls made every frame),
+// so a script error comes back as a ScriptException (message and traceback) and never unwinds
+// through C++ frames; every C function the script calls goes through Guarded, so a C++ exception
+// becomes a script error only after every C++ frame has ended.
 #pragma once
 
 #include <lua.hpp>
@@ -16,6 +17,22 @@ void ProtectedCall(lua_State* L, int nargs, int nresults);
 
 // Message handler for lua_pcall: the message with the traceback appended.
 int TracebackHandler(lua_State* L);
+
+// The failure of a HandledCall: pops the error and the handler and throws as ProtectedCall does.
+[[noreturn]] void ThrowHandledCallError(lua_State* L);
+
+// As ProtectedCall, for a frequent caller that has pushed TracebackHandler itself, below the
+// function and its `nargs` arguments: nothing is moved on the stack, and the handler is popped with
+// the call, whether it succeeds or fails. No results are kept.
+//
+//   lua_pushcfunction(L, TracebackHandler);
+//   fn.Push(L);
+//   HandledCall(L, 0);
+inline void HandledCall(lua_State* L, int nargs) {
+  int status = lua_pcall(L, nargs, 0, -(nargs + 2));
+  if (status != LUA_OK) [[unlikely]] ThrowHandledCallError(L);
+  lua_pop(L, 1);
+}
 
 // Splits "message\nstack traceback:\n..." and throws it as a ScriptException.
 [[noreturn]] void ThrowScriptError(const std::string& text);

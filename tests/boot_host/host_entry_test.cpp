@@ -1,6 +1,12 @@
 // The order of the entry calls: the hand-over frame, queued and late messages, pause and quit
-// before and after the load, and the resource types that load nothing.
+// before and after the load, the resource types that load nothing, and failing entry calls.
 #include "tests/boot_host/host_fixture.h"
+
+#include <lua.hpp>
+
+#include <functional>
+
+#include "engine/script/script_exception.h"
 
 namespace host_test {
 namespace {
@@ -127,6 +133,45 @@ function HotFix_Project.Main.Update() n = n + 1; if n == 1 then error("update br
   EXPECT_NE(errors[0].find("update broke"), std::string::npos) << errors[0];
   // The failed Update leaves that frame's LateUpdate and the next frame as they are.
   EXPECT_EQ(Entries(), (Strings{"LateUpdate", "Update", "LateUpdate"}));
+}
+
+// A failing entry call, with arguments or without, comes back as the script's message with its
+// traceback, and leaves the interpreter's stack as it found it, however often it fails or succeeds.
+TEST_F(HostTest, EntryCallsKeepTheStackBalancedAndFailuresCarryTheTraceback) {
+  WriteAssembly(std::string(kRecorder) + R"lua(
+local M = HotFix_Project.Main
+M.fail = false
+function M.Update() if M.fail then error("update broke") end end
+function M.Msg(t, m) if M.fail then error("msg broke " .. t) end end
+function M.Pause(p) M.fail = p end
+)lua");
+  HotFixManager::Start();
+  HotFixManager::GameStart();
+  ASSERT_TRUE(FramesUntilStarted());
+  lua_State* L = HotFixManager::Appdomain().state();
+  const int top = lua_gettop(L);
+  for (bool fail : {false, true, false, true}) {
+    SCOPED_TRACE(fail);
+    HotFixManager::Pause(fail);
+    for (int i = 0; i < 50; ++i) {
+      struct Call {
+        std::function<void()> run;
+        const char* message;
+      };
+      for (const Call& c : {Call{HotFixManager::Update, "update broke"},
+                            Call{[] { HotFixManager::SentMsg("pay", "1"); }, "msg broke pay"}}) {
+        try {
+          c.run();
+          EXPECT_FALSE(fail);
+        } catch (const engine::ScriptException& e) {
+          EXPECT_TRUE(fail);
+          EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+          EXPECT_NE(e.traceback().find("stack traceback:"), std::string::npos) << e.traceback();
+        }
+      }
+      ASSERT_EQ(lua_gettop(L), top);
+    }
+  }
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 
 #include <lua.hpp>
 
+#include <functional>
 #include <thread>
 
 #include "engine/script/engine_bindings.h"
 
 namespace host_test {
 namespace {
+
+constexpr const char* kDllAsset = HotFixManager::kDllAsset;
 
 // A valid chunk in the interpreter's precompiled form.
 std::string Bytecode(const char* source) {
@@ -45,32 +48,73 @@ TEST_F(HostTest, ABrokenAssemblyStartsNothingReportsOnceAndKeepsTheQueue) {
     TearDown();
     SetUp();
     WriteAssembly(c.dll, c.pdb);
-    std::vector<std::string> reports;
-    std::thread::id reportThread;
-    HotFixManager::OnLoadFailed = [&](const std::string& message) {
-      reports.push_back(message);
-      reportThread = std::this_thread::get_id();
-    };
-    HotFixManager::SentMsg("pay", "1");
-    HotFixManager::Start();
-    HotFixManager::GameStart();
-    ASSERT_TRUE(FramesUntil([&] { return !reports.empty(); }));
-    HotFixManager::SentMsg("msg", "2");
-    for (int i = 0; i < 5; ++i) Frame();
-    HotFixManager::Pause(true);
-    HotFixManager::Quit();
+    ExpectFailedClosed("hot-update assembly failed to load: ", c.message);
+  }
+}
 
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find(c.message), std::string::npos) << reports[0];
-    EXPECT_EQ(reportThread, std::this_thread::get_id());
-    auto errors = console.texts(engine::LogType::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "hot-update assembly failed to load: " + reports[0]);
-    EXPECT_TRUE(Entries().empty());
-    const auto& queued = HotFixManager::queuedMessages();
-    ASSERT_EQ(queued.size(), 2u);
-    EXPECT_EQ(queued[0][0], "pay");
-    EXPECT_EQ(queued[1][1], "2");
+// Every way a load can fail, on either route, closes the same way: one error line, the hook, no
+// entry call, the queue kept.
+TEST_F(HostTest, EveryFailedLoadClosesTheSameWay) {
+  const std::string bundleLine = "hot-update bundle failed to load: ";
+  const std::string assemblyLine = "hot-update assembly failed to load: ";
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    const std::string& linePrefix;
+    std::string fragment;
+  };
+  const Case cases[] = {
+      {"damaged zip",
+       [this] {
+         KeyPair keys = WriteTrustedBundle({{kDllAsset, kRecorder}});
+         // Cut before the end of the central directory: no zip reader finds the entries.
+         std::string bytes = ReadFile(BundlePath());
+         WriteFile(BundlePath(), bytes.substr(0, bytes.size() - 30));
+         Sign(keys, BundlePath());
+         UseBundleRoute();
+       },
+       bundleLine, "hotfix/hotfix cannot be used"},
+      {"no assembly asset",
+       [this] {
+         WriteTrustedBundle({{"HotFix_Project_pdb_res", "{}"}});
+         UseBundleRoute();
+       },
+       bundleLine, "has no asset \"HotFix_Project_dll_res\""},
+      {"syntax error",
+       [this] {
+         WriteTrustedBundle({{kDllAsset, "HotFix_Project = { Main = { }\nfunction ("}});
+         UseBundleRoute();
+       },
+       assemblyLine, "expected"},
+      {"bytecode chunk",
+       [this] {
+         WriteTrustedBundle({{kDllAsset, Bytecode(kRecorder)}});
+         UseBundleRoute();
+       },
+       assemblyLine, "precompiled"},
+      {"unsigned package",
+       [this] {
+         WriteBundle({{kDllAsset, kRecorder}});
+         engine::Settings::Set("hotfix_public_key", MakeKeys("trusted").publicKey);
+         UseBundleRoute();
+       },
+       bundleLine, "hotfix/hotfix.sig cannot be loaded: there is no such file"},
+      {"signed by another key",
+       [this] {
+         WriteTrustedBundle({{kDllAsset, kRecorder}});
+         Sign(MakeKeys("stranger"), BundlePath());
+         UseBundleRoute();
+       },
+       bundleLine, "the package signature does not match"},
+      {"no assembly file", [] { AppConfig::ResouceType = 0; }, assemblyLine,
+       std::string(HotFixManager::kDllUrl) + " cannot be fetched"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    c.arrange();
+    ExpectFailedClosed(c.linePrefix, c.fragment);
   }
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -156,6 +157,43 @@ class HostTest : public ::testing::Test {
     Sign(keys, BundlePath());
     engine::Settings::Set("hotfix_public_key", keys.publicKey);
     return keys;
+  }
+
+  // Starts the load of the configured route with a message queued, steps until the failure hook
+  // has been raised and some frames more, then checks that the load failed closed: the hook raised
+  // once on the main thread with a message holding `fragment`, one error line `linePrefix` plus that
+  // message, no entry call, no assembly in the domain, and the messages (one sent later too) still queued.
+  void ExpectFailedClosed(const std::string& linePrefix, const std::string& fragment) {
+    std::vector<std::string> reports;
+    std::thread::id reportThread;
+    HotFixManager::OnLoadFailed = [&](const std::string& message) {
+      reports.push_back(message);
+      reportThread = std::this_thread::get_id();
+    };
+    HotFixManager::SentMsg("pay", "1");
+    HotFixManager::Start();
+    HotFixManager::GameStart();
+    ASSERT_TRUE(FramesUntil([&] { return !reports.empty(); }));
+    for (int i = 0; i < 10; ++i) {
+      engine::WebRequest::WaitForActivity(1);
+      Frame();
+    }
+    HotFixManager::SentMsg("msg", "2");
+    HotFixManager::Pause(true);
+    HotFixManager::Quit();
+
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(fragment), std::string::npos) << reports[0];
+    EXPECT_EQ(reportThread, std::this_thread::get_id());
+    auto errors = console.texts(engine::LogType::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], linePrefix + reports[0]);
+    EXPECT_TRUE(Entries().empty());
+    EXPECT_FALSE(HotFixManager::Appdomain().loaded());
+    const auto& queued = HotFixManager::queuedMessages();
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_EQ(queued[0][0], "pay");
+    EXPECT_EQ(queued[1][1], "2");
   }
 
   static void Frame() { engine::Engine::Step(1.0f / 60); }

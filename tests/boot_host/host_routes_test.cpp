@@ -29,6 +29,14 @@ int FreePort() {
   return ntohs(a.sin_port);
 }
 
+// The shell's own debugger starter, on a free port (returned) set as the port setting.
+int UseTheShellsDebugger() {
+  const int port = FreePort();
+  engine::Settings::Set("script_debugger_port", std::to_string(port));
+  HotFixManager::StartDebugService = HotFixManager::StartScriptDebugger;
+  return port;
+}
+
 TEST_F(HostTest, PlainFilesWithSymbolsLoadUnderTheirChunkNameAndStartTheDebugger) {
   WriteAssembly(kRecorder, kSymbols);
   std::vector<int> ports;
@@ -47,14 +55,41 @@ TEST_F(HostTest, PlainFilesWithSymbolsLoadUnderTheirChunkNameAndStartTheDebugger
 // The shell's own starter: the debugger listens on the configured port once the logic came with
 // symbols.
 TEST_F(HostTest, TheScriptDebuggerListensOnTheConfiguredPortWhenSymbolsCame) {
-  const int port = FreePort();
-  engine::Settings::Set("script_debugger_port", std::to_string(port));
-  HotFixManager::StartDebugService = HotFixManager::StartScriptDebugger;
+  const int port = UseTheShellsDebugger();
   WriteAssembly(kRecorder, kSymbols);
   HotFixManager::Start();
   ASSERT_TRUE(FramesUntilStarted());
   EXPECT_TRUE(HotFixManager::Appdomain().debugger().running());
   EXPECT_EQ(HotFixManager::Appdomain().debugger().port(), port);
+}
+
+// The frame calls take the client's requests, so a client is answered while the game runs.
+TEST_F(HostTest, TheRunningGameAnswersAnAttachedDebugClient) {
+  const int port = UseTheShellsDebugger();
+  WriteAssembly(kRecorder, kSymbols);
+  HotFixManager::Start();
+  HotFixManager::GameStart();
+  ASSERT_TRUE(FramesUntilStarted());
+
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  const std::string body = R"({"seq":1,"type":"request","command":"initialize","arguments":{"adapterID":"t"}})";
+  const std::string frame = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  ASSERT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+  std::string received;
+  EXPECT_TRUE(FramesUntil([&] {
+    char chunk[4096];
+    ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (n > 0) received.append(chunk, static_cast<size_t>(n));
+    return received.find(R"("command":"initialize")") != std::string::npos;
+  })) << received;
+  ::close(fd);
+  EXPECT_NE(received.find(R"("success":true)"), std::string::npos) << received;
 }
 
 TEST_F(HostTest, PlainFilesWithoutSymbolsLoggedAndLoadedWithoutTheDebugger) {
@@ -78,7 +113,7 @@ TEST_F(HostTest, AMissingAssemblyLogsAndEndsTheRoute) {
   auto texts = console.texts();
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "webRequest error"), 1);
   EXPECT_TRUE(Entries().empty());
-  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(failures, 1);
 }
 
 TEST_F(HostTest, LocalScriptRunsTheCompiledEntryTypeAtOnce) {
@@ -133,12 +168,12 @@ TEST_F(HostTest, BundleRouteLoadsTheDllAssetOfTheHotfixBundleWithoutSymbols) {
   }
 }
 
-// A well-signed bundle without the assembly asset ends the route without a report.
+// A well-signed bundle without the assembly asset ends the route with a report.
 TEST_F(HostTest, ABundleThatLacksTheAssetEndsTheRoute) {
   WriteTrustedBundle({{"HotFix_Project_pdb_res", "{}"}});
   UseBundleRoute();
-  bool failed = false;
-  HotFixManager::OnLoadFailed = [&](const std::string&) { failed = true; };
+  int failures = 0;
+  HotFixManager::OnLoadFailed = [&](const std::string&) { ++failures; };
   HotFixManager::Start();
   HotFixManager::GameStart();
   for (int i = 0; i < 60; ++i) {
@@ -146,8 +181,8 @@ TEST_F(HostTest, ABundleThatLacksTheAssetEndsTheRoute) {
     Frame();
   }
   EXPECT_TRUE(Entries().empty());
-  EXPECT_FALSE(failed);
-  EXPECT_TRUE(console.texts(engine::LogType::Error).empty());
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(console.texts(engine::LogType::Error).size(), 1u);
   EXPECT_FALSE(HotFixManager::Appdomain().loaded());
 }
 

@@ -18,41 +18,14 @@ class BundleSignatureTest : public HostTest {
   // Runs the bundle route until the failure hook has been raised, then some frames more, and checks
   // that the load failed closed; `fragment` is part of the reported message.
   void ExpectRefused(const std::string& fragment) {
-    std::vector<std::string> reports;
-    std::thread::id reportThread;
-    HotFixManager::OnLoadFailed = [&](const std::string& message) {
-      reports.push_back(message);
-      reportThread = std::this_thread::get_id();
-    };
     UseBundleRoute();
-    HotFixManager::SentMsg("pay", "1");
-    HotFixManager::Start();
-    HotFixManager::GameStart();
-    ASSERT_TRUE(FramesUntil([&] { return !reports.empty(); }));
-    for (int i = 0; i < 10; ++i) {
-      engine::WebRequest::WaitForActivity(1);
-      Frame();
-    }
-    HotFixManager::SentMsg("msg", "2");
-    HotFixManager::Pause(true);
-    HotFixManager::Quit();
-
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find(fragment), std::string::npos) << reports[0];
-    EXPECT_EQ(reportThread, std::this_thread::get_id());
+    ExpectFailedClosed(kLinePrefix, fragment);
     auto errors = console.texts(engine::LogType::Error);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], kLinePrefix + reports[0]);
     // The line stays short and holds no key or signature digits.
     EXPECT_LT(errors[0].size(), 300u) << errors[0];
     EXPECT_FALSE(std::regex_search(errors[0], std::regex("[0-9a-fA-F]{64}"))) << errors[0];
     EXPECT_EQ(console.texts()[0], BundlePath().string());
-    EXPECT_TRUE(Entries().empty());
-    EXPECT_FALSE(HotFixManager::Appdomain().loaded());
-    const auto& queued = HotFixManager::queuedMessages();
-    ASSERT_EQ(queued.size(), 2u);
-    EXPECT_EQ(queued[0][0], "pay");
-    EXPECT_EQ(queued[1][1], "2");
   }
 
   // Flips one byte in the middle of `file`.

@@ -167,6 +167,46 @@ TEST_F(BundleReadTest, EntriesBeyondTheAssetBoundFailWithoutBeingInflated) {
   EXPECT_NE(error.find("more than the bound of 1048576 bytes"), std::string::npos) << error;
 }
 
+// Many small entries that each inflate to a lot: every one is within the asset bound, so only a
+// bound on all of them together stops the reading of all assets from growing without limit.
+TEST_F(BundleReadTest, LoadingAllAssetsStopsAtTheTotalBound) {
+  constexpr size_t kPart = 256 * 1024;
+  std::vector<Entry> parts;
+  for (int i = 0; i < 16; ++i) parts.push_back({"part" + std::to_string(i) + ".bin", std::string(kPart, '\0')});
+  PythonZip(dir, dir.file("many.zip"), parts, true);
+  ASSERT_LT(std::filesystem::file_size(dir.file("many.zip")), 64u * 1024);
+  struct Case {
+    const char* bound;
+    const char* refusedAt;  // the asset that does not fit, nullptr when all load
+  };
+  const Case cases[] = {{"4194304", nullptr}, {"4194303", "part15"}, {"1000000", "part3"}, {nullptr, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bound ? c.bound : "default");
+    Settings::Reset();
+    if (c.bound) Settings::Set("bundle_max_total_bytes", c.bound);
+    auto bundle = LoadOk(dir.file("many.zip"));
+    ASSERT_NE(bundle, nullptr);
+    auto all = bundle->LoadAllAssetsAsync();
+    ASSERT_TRUE(StepUntil([&] { return all->isDone(); }));
+    if (!c.refusedAt) {
+      EXPECT_EQ(all->error(), "");
+      ASSERT_EQ(all->allAssets().size(), 16u);
+      EXPECT_EQ(all->allAssets()[15]->bytes().size(), kPart);
+      continue;
+    }
+    EXPECT_NE(all->error().find("more than the bound of " + std::string(c.bound) + " bytes in all (the asset \"" +
+                                c.refusedAt + "\""),
+              std::string::npos)
+        << all->error();
+    EXPECT_TRUE(all->allAssets().empty());
+    // One asset at a time is still within its own bound.
+    EXPECT_EQ(bundle->LoadAsset(c.refusedAt)->bytes().size(), kPart);
+  }
+  Settings::Set("bundle_max_total_bytes", "0");
+  EXPECT_NE(LoadError(dir.file("many.zip")).find("\"bundle_max_total_bytes\" is not a whole number"),
+            std::string::npos);
+}
+
 TEST_F(BundleReadTest, BadSettingsAndTooLargeFilesFailTheLoad) {
   PythonZip(dir, dir.file("b.zip"), Contents(), false);
   Settings::Set("bundle_max_bytes", "1000");
