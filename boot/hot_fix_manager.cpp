@@ -220,6 +220,13 @@ void HotFixManager::Update() {
   if (IsGameStart && IsDomainLoaded) Call(EntryMethod::Update);
   if (IsDomainTaskOver.load(std::memory_order_acquire)) {
     IsDomainTaskOver.store(false, std::memory_order_relaxed);
+    // A chunk that runs but defines no entry type is as broken as one that does not load: the
+    // domain goes, so nothing of it stays reachable.
+    if (loadFailure_.empty() && !AppConfig::IsLocalScript && !EntryType().Found(Appdomain())) {
+      loadFailure_ = "it defines no entry type " + EntryType().typeName();
+      EntryType().Reset();
+      _appDomain.reset();
+    }
     if (!loadFailure_.empty()) {
       LoadFailed("assembly", loadFailure_);
       return;

@@ -71,6 +71,8 @@ bool ScriptEntryType::ResolveMethod(lua_State* L, EntryMethod method) {
   return methods_[static_cast<size_t>(method)].valid();
 }
 
+bool ScriptEntryType::Found(engine::AppDomain& domain) { return table_.valid() || Resolve(domain.state()); }
+
 void ScriptEntryType::Reset() {
   table_ = {};
   methods_ = {};

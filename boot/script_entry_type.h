@@ -29,6 +29,9 @@ class ScriptEntryType {
   void Call(engine::AppDomain& domain, EntryMethod method);
   // Forgets what was resolved (the domain it came from is gone).
   void Reset();
+  // Whether the domain holds the entry type as a table (read without running any of the logic).
+  bool Found(engine::AppDomain& domain);
+  const std::string& typeName() const { return typeName_; }
 
  private:
   bool Resolve(lua_State* L);

@@ -42,6 +42,8 @@ TEST_F(HostTest, ABrokenAssemblyStartsNothingReportsOnceAndKeepsTheQueue) {
       {"bytecode", Bytecode(kRecorder), std::nullopt, "precompiled"},
       {"top level fails", std::string(kRecorder) + "\nerror('no config here')", std::nullopt, "no config here"},
       {"bad symbol image", kRecorder, "not json", "symbol image"},
+      {"no entry type", "Other = { Main = { Start = function() end } }", std::nullopt, "HotFix_Project.Main"},
+      {"entry type not a table", "HotFix_Project = { Main = 3 }", std::nullopt, "HotFix_Project.Main"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
