@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <filesystem>
 #include <string>
@@ -6,7 +7,9 @@
 
 #include "boot/test_hotfix_version.h"
 #include "boot_flow_fixture.h"
+#include "engine/assets/asset_bundle.h"
 #include "engine/core/settings.h"
+#include "foundation/path_join.h"
 
 using boot_flow_test::BootFlowTest;
 using boot_flow_test::KeyPair;
@@ -105,6 +108,39 @@ TEST_F(TestHotfixVersionTest, AFirstCheckDownloadsAndASecondFindsNoUpdate) {
   EXPECT_EQ(done, 2);
   EXPECT_TRUE(Has("VerHotFix: No Update"));
   EXPECT_EQ(peer.Hits(kPackagePath), 1);
+}
+
+// A zip archive holding one entry.
+std::string ZipWith(const std::string& name, const std::string& bytes) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
+  zip_source_keep(src);
+  zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &err);
+  zip_file_add(z, name.c_str(), zip_source_buffer(z, bytes.data(), bytes.size(), 0), 0);
+  zip_close(z);
+  zip_source_open(src);
+  zip_source_seek(src, 0, SEEK_END);
+  const zip_int64_t size = zip_source_tell(src);
+  zip_source_seek(src, 0, SEEK_SET);
+  std::string out(static_cast<size_t>(size), '\0');
+  zip_source_read(src, out.data(), static_cast<zip_uint64_t>(size));
+  zip_source_close(src);
+  zip_source_free(src);
+  return out;
+}
+
+TEST_F(TestHotfixVersionTest, TheHostOpensTheStoredBundleWithItsStoredSignature) {
+  package = ZipWith("HotFix_Project_dll_res", "HotFix_Project = {}");
+  ServePackage(kPackagePath, package);
+  Start();
+  ASSERT_TRUE(RunToEnd());
+  ASSERT_EQ(done, 1);
+  auto load = engine::AssetBundle::LoadSignedFromFileAsync(PathJoin(*AppConfig::AB_PATH_HEAD, AppConfig::HotfixAbName),
+                                                           keys.publicKey());
+  ASSERT_TRUE(RunUntil([&] { return load->isDone(); }));
+  ASSERT_NE(load->assetBundle(), nullptr) << load->error();
+  load->assetBundle()->Unload(true);
 }
 
 TEST_F(TestHotfixVersionTest, TheLocalLogicNeedsNoPackage) {
