@@ -171,6 +171,7 @@ TEST_F(TestHotfixVersionTest, ADownloadThatCannotBeTrustedKeepsTheOldFilesAndOff
     std::string name;
     std::vector<Reply> packageReplies;
     std::vector<Reply> sigReplies;
+    std::string replyBound = "";  // the setting "http_max_reply_bytes" for the first attempt
   };
   const std::string half = package.substr(0, package.size() / 2);
   const std::vector<Case> cases = {
@@ -180,6 +181,7 @@ TEST_F(TestHotfixVersionTest, ADownloadThatCannotBeTrustedKeepsTheOldFilesAndOff
       {"corrupt", {{200, half + std::string(package.size() - half.size(), 'y')}}, {{200, keys.Sign(package)}}},
       {"truncated", {{200, half, package.size()}}, {{200, keys.Sign(package)}}},
       {"signature garbage", {{200, package}}, {{200, "not a signature"}}},
+      {"past the reply bound", {{200, package}}, {{200, keys.Sign(package)}}, "1000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,6 +192,7 @@ TEST_F(TestHotfixVersionTest, ADownloadThatCannotBeTrustedKeepsTheOldFilesAndOff
     done = 0;
     peer.Answer(kPackagePath, c.packageReplies);
     peer.Answer(kSigPath, c.sigReplies);
+    engine::Settings::Set("http_max_reply_bytes", c.replyBound.empty() ? "67108864" : c.replyBound);
     Start();
     ASSERT_TRUE(RunToEnd());
     EXPECT_EQ(done, 0);
@@ -203,12 +206,14 @@ TEST_F(TestHotfixVersionTest, ADownloadThatCannotBeTrustedKeepsTheOldFilesAndOff
 
     // "重连" downloads again at once.
     ServePackage(kPackagePath, package);
+    engine::Settings::Set("http_max_reply_bytes", "67108864");
     dialog()->OnBtnSure();
     ASSERT_TRUE(RunUntil([&] { return done > 0; }));
     EXPECT_EQ(Read(stored()), package);
     EXPECT_EQ(Read(verTxt()), kVerTxt);
   }
   EXPECT_TRUE(Has("LoadHotFix: Error ProtocolError"));
+  EXPECT_TRUE(Has("LoadHotFix: Error DataProcessingError"));
 }
 
 TEST_F(TestHotfixVersionTest, AStoredPackageThatFailsVerificationIsDownloadedAgain) {
