@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "boot/boot_flow_readers.h"
 #include "boot/s_view_second_confirm_core.h"
 #include "boot/update_manager.h"
 #include "engine/assets/package_signature.h"
@@ -46,18 +47,18 @@ void TestHotfixVersion::Test(Action callback) {
   OnTestOver = std::move(callback);
   curVerHotfix = "hotfix/hotfix_" + AppConfig::VerHotfix + ".zip";
   curVerAsset = "ab/assets_" + AppConfig::VerAssets + ".txt";
-  std::optional<std::vector<std::string>> lines;
+  std::optional<LocalVersion> local;
   try {
-    lines = FileManager::ReadAllLines(VersionFilePath());
+    local = ReadLocalVersion(VersionFilePath());
   } catch (const std::exception& e) {
     // Storage that cannot be read is offered again like a failed download.
     engine::Debug::LogError(std::string("VerHotFix: cannot read ") + VersionFilePath() + ": " + e.what());
     ShowFailMsg([this] { Test(std::exchange(OnTestOver, nullptr)); });
     return;
   }
-  if (lines) {
-    localVerHotfix = lines->size() > 0 ? (*lines)[0] : "";
-    localVerAsset = lines->size() > 1 ? (*lines)[1] : "";
+  if (local) {
+    localVerHotfix = local->hotfix;
+    localVerAsset = local->asset;
     AppConfig::AssetVersion = localVerAsset;
   }
   AppConfig::IsLocalScript = AppConfig::VerHotfix == "local";
@@ -148,7 +149,7 @@ void TestHotfixVersion::OnSignatureComplete(const std::shared_ptr<engine::WebReq
 void TestHotfixVersion::Store(const std::string& package, const std::string& signature) const {
   FileManager::SaveFileUTF8NoBom(PackagePath(), package);
   FileManager::SaveFileUTF8NoBom(engine::PackageSignature::SignaturePath(PackagePath()), signature);
-  FileManager::SaveFileUTF8NoBom(VersionFilePath(), curVerHotfix + "\n" + curVerAsset + "\n");
+  FileManager::SaveFileUTF8NoBom(VersionFilePath(), LocalVersionText({curVerHotfix, curVerAsset}));
 }
 
 void TestHotfixVersion::Updated() {

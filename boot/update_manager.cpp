@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "boot/boot_flow_readers.h"
 #include "boot/s_view_second_confirm_core.h"
 #include "boot/s_view_update.h"
 #include "engine/core/console.h"
@@ -15,7 +16,6 @@
 #include "foundation/app_config.h"
 #include "foundation/json_text.h"
 #include "foundation/path_join.h"
-#include "foundation/string_tools.h"
 #include "foundation/time_manager.h"
 #include "native/native_algorithm_api.h"
 #include "net/back_end_manager.h"
@@ -28,32 +28,6 @@ namespace {
 // finished is read as a reply.
 bool IsTransportFailure(const engine::WebRequest& req) {
   return req.result() == engine::WebResult::ConnectionError || req.result() == engine::WebResult::ProtocolError;
-}
-
-// The lines of a text, each ended by LF, CR LF or CR (the last one may lack its end).
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\n' && c != '\r') {
-      line += c;
-      continue;
-    }
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    lines.push_back(std::move(line));
-    line.clear();
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
-}
-
-// Line `n` (1-based) as an integer; throws when it is missing or not one.
-int IntegerLine(const std::vector<std::string>& lines, size_t n) {
-  if (lines.size() < n) throw std::runtime_error("line " + std::to_string(n) + " is missing");
-  std::optional<int32_t> value = StringTools::ParseInt32(lines[n - 1]);
-  if (!value) throw std::runtime_error("line " + std::to_string(n) + " is not an integer");
-  return *value;
 }
 
 }  // namespace
@@ -117,26 +91,22 @@ void UpdateManager::OnPlatformInfoLoaded(const std::shared_ptr<engine::WebReques
 }
 
 void UpdateManager::ApplyPlatformInfo(const nlohmann::ordered_json& jd) {
-  if (!jd.is_object()) throw std::runtime_error("the reply is not an object");
-  auto channel = jd.find("channelName");
-  if (channel == jd.end() || channel->is_null()) throw std::runtime_error("the reply has no \"channelName\"");
-  using B = BackEndManager;
-  AppConfig::APP_CHANNEL_NAME = JsonTextForm(*channel);
-  AppConfig::appMinCode = B::GetIntValue(jd, "apkMinVersionCode");
-  AppConfig::appMaxCode = B::GetIntValue(jd, "apkLatestVersionCode");
-  AppConfig::VerAssets = B::GetStringValue(jd, "verAssets");
-  AppConfig::VerHotfix = B::GetStringValue(jd, "verCode");
-  AppConfig::APP_ASSETS_URL_HEAD = B::GetStringValue(jd, "upgrade");
-  AppConfig::APP_SERVER_URL = B::GetStringValue(jd, "urlServer");
-  AppConfig::APP_LOG_URL = B::GetStringValue(jd, "urlLog");
-  AppConfig::APP_SERVICE_URL = B::GetStringValue(jd, "urlService");
-  AppConfig::APP_API_USER_URL = AppConfig::APP_SERVICE_URL;
-  AppConfig::SYSTEM_PLATFORM = B::GetIntValue(jd, "platformSign");
-  AppConfig::CODE_SHITINGBEI = B::GetStringValue(jd, "gdTvNum");
-  AppConfig::cdn = B::GetIntValue(jd, "cdn");
-  AppConfig::abPlatform = B::GetStringValue(jd, "abPlatform");
-  const std::string algorithmUrl = B::GetStringValue(jd, "algorithmUrl");
-  if (!algorithmUrl.empty()) NativeAlgorithmAPI::SetAlgorithmUpateUrl(algorithmUrl);
+  const PlatformInfo info = ReadPlatformInfo(jd);
+  AppConfig::APP_CHANNEL_NAME = info.channelName;
+  AppConfig::appMinCode = info.apkMinVersionCode;
+  AppConfig::appMaxCode = info.apkLatestVersionCode;
+  AppConfig::VerAssets = info.verAssets;
+  AppConfig::VerHotfix = info.verCode;
+  AppConfig::APP_ASSETS_URL_HEAD = info.upgrade;
+  AppConfig::APP_SERVER_URL = info.urlServer;
+  AppConfig::APP_LOG_URL = info.urlLog;
+  AppConfig::APP_SERVICE_URL = info.urlService;
+  AppConfig::APP_API_USER_URL = info.urlService;
+  AppConfig::SYSTEM_PLATFORM = info.platformSign;
+  AppConfig::CODE_SHITINGBEI = info.gdTvNum;
+  AppConfig::cdn = info.cdn;
+  AppConfig::abPlatform = info.abPlatform;
+  if (!info.algorithmUrl.empty()) NativeAlgorithmAPI::SetAlgorithmUpateUrl(info.algorithmUrl);
 }
 
 // ---- CDN version file
@@ -161,20 +131,17 @@ void UpdateManager::OnCDNFile(const std::shared_ptr<engine::WebRequest>& req) {
     OnCDNDownloadFail();
     return;
   }
-  std::vector<std::string> lines;
-  size_t start = 0;
-  const std::string& text = req->text();
-  for (size_t lf; (lf = text.find('\n', start)) != std::string::npos; start = lf + 1)
-    lines.push_back(text.substr(start, lf - start));
-  lines.push_back(text.substr(start));
-  if (lines.size() < 2) {
-    engine::Debug::LogError("---[UpdateManager]---the CDN file has no second line: " + req->url());
+  CdnVersions versions;
+  try {
+    versions = ReadCdnFile(req->text());
+  } catch (const std::exception& e) {
+    engine::Debug::LogError(std::string("---[UpdateManager]---CDN file unusable: ") + e.what() + " " + req->url());
     OnCDNDownloadFail();
     return;
   }
   downloadCdnFailCount = 0;
-  AppConfig::VerHotfix = StringTools::GetFirstMatch(lines[0], "v[0-9]+").value_or("");
-  AppConfig::VerAssets = StringTools::GetFirstMatch(lines[1], "[0-9]+").value_or("");
+  AppConfig::VerHotfix = versions.verHotfix;
+  AppConfig::VerAssets = versions.verAssets;
   OnGetPlatformInfoComplete();
 }
 
@@ -240,29 +207,22 @@ void UpdateManager::OnFileComplete(const std::shared_ptr<engine::WebRequest>& re
 }
 
 int UpdateManager::ApplyVersionText(const std::string& bytes) {
-  std::string text = bytes;
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // a UTF-8 byte-order mark is no text
-  const std::vector<std::string> lines = SplitLines(text);
-  // The three integers are checked first, so that a file that cannot be used changes nothing.
-  const int newestCode = IntegerLine(lines, 3);
-  IntegerLine(lines, 4);
-  const int platform = IntegerLine(lines, 14);
+  const VersionText v = ReadVersionText(bytes);
   AppConfig::AppConfigBytes = std::vector<uint8_t>(bytes.begin(), bytes.end());
-  const auto line = [&](size_t n) { return n <= lines.size() ? lines[n - 1] : std::string(); };
-  AppConfig::APP_CHANNEL_NAME = line(1);
-  AppConfig::VerAssets = line(5);
-  AppConfig::VerHotfix = line(6);
-  AppConfig::APP_ASSETS_URL_HEAD = line(7);
-  AppConfig::APP_SERVER_URL = line(8);
-  AppConfig::APP_LOG_URL = line(9);
-  AppConfig::APP_SERVICE_URL = line(10);
-  AppConfig::APP_API_USER_URL = AppConfig::APP_SERVICE_URL;
-  AppConfig::SYSTEM_PLATFORM = platform;
-  AppConfig::CODE_SHITINGBEI = line(16);
+  AppConfig::APP_CHANNEL_NAME = v.channelName;
+  AppConfig::VerAssets = v.verAssets;
+  AppConfig::VerHotfix = v.verHotfix;
+  AppConfig::APP_ASSETS_URL_HEAD = v.assetsUrlHead;
+  AppConfig::APP_SERVER_URL = v.serverUrl;
+  AppConfig::APP_LOG_URL = v.logUrl;
+  AppConfig::APP_SERVICE_URL = v.serviceUrl;
+  AppConfig::APP_API_USER_URL = v.serviceUrl;
+  AppConfig::SYSTEM_PLATFORM = v.systemPlatform;
+  AppConfig::CODE_SHITINGBEI = v.codeShitingbei;
   AppConfig::UpdateAssetsUrl();
   engine::Debug::Log("SYSTEM_PLATFORM   " + std::to_string(AppConfig::SYSTEM_PLATFORM) + "    CODE_SHITINGBEI  " +
                      AppConfig::CODE_SHITINGBEI);
-  return newestCode;
+  return v.newestCode;
 }
 
 // ---- retries and the reconnect dialog

@@ -19,7 +19,9 @@
 // - A reply delivers at most "http_max_reply_bytes" bytes after decoding (64 MiB unless set; a
 //   request may set its own bound); a larger one ends as a data-processing error.
 // - A request that sets no time-out gets "http_default_timeout" seconds (60 unless set). The
-//   time-out covers the whole request, redirects included.
+//   time-out covers the whole request, redirects included. A request with a stall time-out and
+//   no time-out of its own is bounded by the stall time-out alone (connecting, and each wait for
+//   bytes), so that a long transfer that keeps moving is not cut off.
 // - Redirects (301, 302, 303, 307, 308) are followed at most kMaxRedirects times, each hop on a
 //   transfer of its own (so a certificate handler sees the certificate of every https hop), only
 //   to http or https, and never from https back to http.
