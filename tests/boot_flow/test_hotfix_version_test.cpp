@@ -197,8 +197,8 @@ TEST_F(TestHotfixVersionTest, ADownloadThatCannotBeTrustedKeepsTheOldFilesAndOff
     ASSERT_TRUE(RunToEnd());
     EXPECT_EQ(done, 0);
     ASSERT_NE(dialog(), nullptr);
-    EXPECT_EQ(dialog()->txtInfo->text(), "无法连接到服务器，请检查您的网络！");
-    EXPECT_EQ(dialog()->txtBtnSure->text(), "重连");
+    EXPECT_EQ(dialog()->txtInfo->label->text(), "无法连接到服务器，请检查您的网络！");
+    EXPECT_EQ(dialog()->txtBtnSure->label->text(), "重连");
     EXPECT_EQ(Read(stored()), oldPackage);
     EXPECT_EQ(Read(storedSig()), keys.Sign(oldPackage));
     EXPECT_EQ(Read(verTxt()), oldVer);

@@ -167,10 +167,10 @@ TEST_F(UpdateManagerTest, TheTenthFailureOpensTheDialogAndReconnectGivesTenMore)
   ASSERT_TRUE(RunToEnd());
   EXPECT_EQ(peer.Hits(kInfoPath), 10);
   ASSERT_NE(dialog(), nullptr);
-  EXPECT_EQ(dialog()->txtInfo->text(), "无法连接到服务器，请检查您的网络！");
-  EXPECT_EQ(dialog()->txtTitle->text(), "提示");
-  EXPECT_EQ(dialog()->txtBtnSure->text(), "重连");
-  EXPECT_EQ(dialog()->txtBtnCancel->text(), "退出");
+  EXPECT_EQ(dialog()->txtInfo->label->text(), "无法连接到服务器，请检查您的网络！");
+  EXPECT_EQ(dialog()->txtTitle->label->text(), "提示");
+  EXPECT_EQ(dialog()->txtBtnSure->label->text(), "重连");
+  EXPECT_EQ(dialog()->txtBtnCancel->label->text(), "退出");
   EXPECT_EQ(dialog()->type(), SECOND_CONFIRM_TYPE_CORE::OK_CANCEL);
   RunIdle(3);
   EXPECT_EQ(peer.Hits(kInfoPath), 10);  // no retry while the dialog waits
