@@ -8,8 +8,10 @@ HotFix_Project = HotFix_Project or {}
 local Main = {}
 HotFix_Project.Main = Main
 
--- Command forms and configuration tables the logic supplies to the shell's codecs and tables.
-local PROTOCOL = '{"1001":"[int,string]","1002":"[int,float,[string]]"}'
+-- Command forms and configuration tables the logic supplies to the shell's codecs and tables. A form
+-- names each field by its letter (I int, F float, U text), items joined by "-", a group in brackets:
+-- the service's greeting 1001 is an int and a text.
+local PROTOCOL = '{"1001":"I-U","1002":"I-F-[U]"}'
 local CONFIG = '{"1":{"1":[1,"coin",10],"2":[2,"wall",20]}}'
 local CMD_HELLO = 1001
 
@@ -26,7 +28,9 @@ end
 local function connectService()
   if not WebSocketManager then return end
   local ws = WebSocketManager.Ins
-  ws:RegisterHandler(CMD_HELLO, function(values) log("ws " .. tostring(values[1])) end)
+  ws:RegisterHandler(CMD_HELLO, function(values)
+    log("ws " .. tostring(values[1]) .. " " .. tostring(values[2]))
+  end)
   if AppConfig and AppConfig.APP_SERVER_URL and AppConfig.APP_SERVER_URL ~= "" then
     ws:ConnectSocket(AppConfig.APP_SERVER_URL)
   end
@@ -53,7 +57,8 @@ local function finishLoading()
   local view = launcher:GetComponentInChildren("SViewLoadingCore")
   if view then
     view:SetCallback(function() log("loading finished") end)
-    view:SetProgress(100, 100)
+    -- The whole bar over one second; the view keeps its minimum display time.
+    view:SetProgress(100, 100, 1)
   end
 end
 
@@ -83,4 +88,13 @@ function Main.Quit()
   log("Quit")
 end
 
-function Main.Msg(type, msg) log("Msg " .. type .. " " .. msg) end
+-- A login authorization code is a credential: its length is logged, not the code.
+local CREDENTIALS = { wx_login = true, ios_login = true }
+
+function Main.Msg(type, msg)
+  if CREDENTIALS[type] then
+    log("Msg " .. type .. " <" .. (utf8.len(msg) or #msg) .. " characters>")
+  else
+    log("Msg " .. type .. " " .. msg)
+  end
+end

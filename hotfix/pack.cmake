@@ -7,12 +7,17 @@
 #   <OUT>/HotFix_Project/StreamingAssets/HotFix_Project.pdb its symbol image (chunk name, source)
 #
 #   cmake -DOUT=<folder> [-DVERSION=1.0.0] [-DSIGN_TOOL=<sign_package> -DPRIVATE_KEY=<key file>]
-#         -P hotfix/pack.cmake
+#         [-DCHUNK=<Lua file>] -P hotfix/pack.cmake
+#
+# CHUNK packs another chunk than the sample's Main.lua (tests pack logic that fails to load).
 cmake_minimum_required(VERSION 3.25)
 if(NOT OUT)
   message(FATAL_ERROR "pack.cmake: set OUT to the output folder")
 endif()
 set(SRC ${CMAKE_CURRENT_LIST_DIR})
+if(NOT CHUNK)
+  set(CHUNK ${SRC}/Main.lua)
+endif()
 if(NOT VERSION)
   file(STRINGS ${SRC}/VERSION VERSION LIMIT_COUNT 1)
 endif()
@@ -20,7 +25,7 @@ endif()
 set(stage ${OUT}/hotfix/stage)
 file(REMOVE_RECURSE ${stage})
 file(MAKE_DIRECTORY ${stage} ${OUT}/HotFix_Project/StreamingAssets)
-file(COPY_FILE ${SRC}/Main.lua ${stage}/HotFix_Project_dll_res)
+file(COPY_FILE ${CHUNK} ${stage}/HotFix_Project_dll_res)
 set(zip ${OUT}/hotfix/hotfix_${VERSION}.zip)
 # A signature is never left beside a package it was not made for.
 file(REMOVE ${zip} ${zip}.sig)
@@ -33,7 +38,7 @@ if(SIGN_TOOL)
   execute_process(COMMAND ${SIGN_TOOL} sign ${PRIVATE_KEY} ${zip} ${zip}.sig COMMAND_ERROR_IS_FATAL ANY)
 endif()
 
-file(COPY_FILE ${SRC}/Main.lua ${OUT}/HotFix_Project/StreamingAssets/HotFix_Project.dll)
+file(COPY_FILE ${CHUNK} ${OUT}/HotFix_Project/StreamingAssets/HotFix_Project.dll)
 set(chunk "@HotFix_Project/Main.lua")
 file(WRITE ${OUT}/HotFix_Project/StreamingAssets/HotFix_Project.pdb
-  "{\"chunk\": \"${chunk}\", \"sources\": {\"${chunk}\": \"${SRC}/Main.lua\"}}\n")
+  "{\"chunk\": \"${chunk}\", \"sources\": {\"${chunk}\": \"${CHUNK}\"}}\n")

@@ -29,9 +29,8 @@ cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target "${targets[@]}"
 mkdir -p "$RUN/backend" "$RUN/data"
 ABS_BUILD=$(cd "$BUILD" && pwd)
 
-# The backend takes the settings file's default ports (which the stand-in's build configuration also
-# names) when they are free, and free ones otherwise. It stops when this script ends: its standard
-# input is a pipe that only this script holds open.
+# The backend takes the settings file's default ports when they are free, and free ones otherwise.
+# It stops when this script ends: its standard input is a pipe that only this script holds open.
 start_backend() {
   rm -f "$RUN/ports.json" "$RUN/alive"
   mkfifo "$RUN/alive"
@@ -76,6 +75,10 @@ set_setting algorithm_library_path "$ABS_BUILD/lib"
 jars=("$ABS_BUILD/engine/android/quorvella-engine.jar" "$ABS_BUILD/devices/android/quorvella-android-part.jar")
 if [ -f "${jars[0]}" ] && [ -f "${jars[1]}" ]; then
   set_setting jvm_class_path "${jars[0]}:${jars[1]}"
+  # The stand-in's build configuration names the log address the usage log starts with (its first
+  # records leave before the platform information names another) and the asset address: this
+  # backend's, whichever ports it took.
+  export QUORVELLA_JVM_OPTIONS="${QUORVELLA_JVM_OPTIONS:+$QUORVELLA_JVM_OPTIONS }-Dquorvella.build.APP_LOG_URL=https://127.0.0.1:$HTTPS_PORT -Dquorvella.build.APP_ASSETS_URL=http://127.0.0.1:$ASSET_PORT"
 else
   echo "run.sh: no JVM jars in this build; the shell runs without the Android stand-in" >&2
 fi

@@ -36,13 +36,15 @@ namespace boot_e2e {
 
 class LocalBackend {
  public:
-  LocalBackend() {
+  // Serves the package in `packageFolder` (hotfix/hotfix_<version>.zip and its .sig): the sample
+  // package of the build unless another is given.
+  explicit LocalBackend(const std::string& packageFolder = QV_HOTFIX_PACKAGE_DIR) {
     const char* settings = std::getenv("QUORVELLA_SETTINGS");
     if (!settings) throw std::runtime_error("QUORVELLA_SETTINGS names no settings file");
     const std::string portsFile = state_.file("ports.json");
     std::vector<std::string> args = {"/usr/bin/python3", std::string(QV_SOURCE_DIR) + "/tools/backend/quorvella_backend.py",
                                      "--state", state_.path().string(), "--settings", settings, "--package",
-                                     QV_HOTFIX_PACKAGE_DIR, "--ports-file", portsFile, "--until-stdin-closes"};
+                                     packageFolder, "--ports-file", portsFile, "--until-stdin-closes"};
     Spawn(args, state_.file("backend.log"));
     if (!test_support::WaitUntil([&] { return std::filesystem::exists(portsFile) || Exited(); }) || Exited())
       throw std::runtime_error("the local backend did not start: " + loopback::ReadAll(state_.file("backend.log")));
