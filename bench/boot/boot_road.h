@@ -48,7 +48,7 @@ inline std::string PackageFile() {
   return std::string(QV_HOTFIX_OUT) + "/hotfix/hotfix_" + QV_HOTFIX_VERSION + ".zip";
 }
 
-// Serves the version text file under "/ver/", the package and its ".sig" by their names, and
+// Serves the version text file under a folder "ver", the package and its ".sig" by their names, and
 // answers every post with "{}". Records the targets of the GETs it answers.
 class AssetServer {
  public:
@@ -64,7 +64,7 @@ class AssetServer {
         std::lock_guard lock(mu_);
         gets_.push_back(rq.target);
       }
-      if (rq.path.starts_with("/ver/")) rs.set_content(VersionText(), kPlain);
+      if (rq.path.find("/ver/") != std::string::npos) rs.set_content(VersionText(), kPlain);
       else if (rq.path.ends_with(".zip")) rs.set_content(package_, kPlain);
       else if (rq.path.ends_with(".zip.sig")) rs.set_content(signature_, kPlain);
       else rs.status = 404;
