@@ -116,13 +116,28 @@ void Restyle(const Widgets& w, int frame) {
     w.labels[i]->set_text("No." + std::to_string(i) + ((frame & 1) ? "\n设置" : "\n选项"));
 }
 
-void EngineFrames(benchmark::State& state, bool labelled) {
-  Engine::ResetForTests();
-  Time::UseManualClock(true);
-  Screen::SetResolution(kWidth, kHeight);
+// A clean engine drawing the screen of widgets in software while it exists.
+struct WidgetScreen {
+  explicit WidgetScreen(bool labelled) : display(FreshEngine()) {
+    display.Attach();
+    widgets = BuildWidgets(labelled);
+  }
+  ~WidgetScreen() { Engine::ResetForTests(); }
+  // Resets the engine before the display is made; the display's folder: none (nothing written).
+  static std::string FreshEngine() {
+    Engine::ResetForTests();
+    Time::UseManualClock(true);
+    Screen::SetResolution(kWidth, kHeight);
+    return {};
+  }
   SnapshotDisplay display;
-  display.Attach();
-  const Widgets widgets = BuildWidgets(labelled);
+  Widgets widgets;
+};
+
+void EngineFrames(benchmark::State& state, bool labelled) {
+  WidgetScreen screen(labelled);
+  const SnapshotDisplay& display = screen.display;
+  const Widgets& widgets = screen.widgets;
   int frame = 0;
   for (auto _ : state) {
     Restyle(widgets, frame++);
@@ -130,7 +145,6 @@ void EngineFrames(benchmark::State& state, bool labelled) {
   }
   state.counters["triangles"] = static_cast<double>(display.drawer().lastTriangles());
   state.counters["batches"] = static_cast<double>(display.drawer().lastBatches());
-  Engine::ResetForTests();
 }
 
 void BM_EngineFrameOf200Images(benchmark::State& state) { EngineFrames(state, false); }
@@ -142,12 +156,9 @@ BENCHMARK(BM_EngineFrameOf200LabelledWidgets)->Unit(benchmark::kMillisecond);
 // The engine draws one frame of the labelled screen while its calls into SDL are recorded; then
 // SDL alone draws those batches again and again, onto the same surface with the same textures.
 void BM_SdlAloneDrawsTheSameLabelledTriangles(benchmark::State& state) {
-  Engine::ResetForTests();
-  Time::UseManualClock(true);
-  Screen::SetResolution(kWidth, kHeight);
-  SnapshotDisplay display;
-  display.Attach();
-  const Widgets widgets = BuildWidgets(true);
+  WidgetScreen screen(true);
+  const SnapshotDisplay& display = screen.display;
+  const Widgets& widgets = screen.widgets;
   Restyle(widgets, 0);
   Engine::Step(1.0f / 60.0f);  // the glyphs are in the font's texture before the frame recorded
   Restyle(widgets, 1);
@@ -159,7 +170,6 @@ void BM_SdlAloneDrawsTheSameLabelledTriangles(benchmark::State& state) {
   for (const Batch& b : recording.batches) triangles += (b.indices.empty() ? b.verts.size() : b.indices.size()) / 3;
   if (!recording.renderer || triangles != display.drawer().lastTriangles()) {
     state.SkipWithError("the engine's frame was not recorded whole");
-    Engine::ResetForTests();
     return;
   }
   SDL_Renderer* renderer = recording.renderer;
@@ -174,7 +184,6 @@ void BM_SdlAloneDrawsTheSameLabelledTriangles(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(triangles);
   state.counters["batches"] = static_cast<double>(recording.batches.size());
   recording = {};
-  Engine::ResetForTests();
 }
 BENCHMARK(BM_SdlAloneDrawsTheSameLabelledTriangles)->Unit(benchmark::kMillisecond);
 
