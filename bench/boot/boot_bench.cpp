@@ -1,10 +1,13 @@
 // The boot's own cost: from the launcher's first frame to the sample logic's "Start", on the road
-// of the version text file with the agreement accepted earlier, against the same GETs (the version
-// text file, the package, its signature) made back to back with the engine's HTTP client alone on
-// the same loopback server. Both step 1/60 s frames on the manual clock, so the logo's 4.1 s cost
-// frames, not waiting; the usage log's posts of the boot go to the same server meanwhile.
+// of the version text file with the agreement accepted earlier, against the same GETs made back to
+// back with the engine's HTTP client alone on the same loopback server: on a first start the
+// version text file, the package and its signature; with the package stored (verified, not
+// fetched) the version text file alone. Both step 1/60 s frames on the manual clock, so the logo's
+// 4.1 s cost frames, not waiting; the usage log's posts of the boot go to the same server meanwhile.
 //
-// Each boot reports its frames and, once the baseline has run, "ratio" (boot / baseline) and
+// Each boot reports its frames, the time of each step ("config_ms" until the version text file is
+// in, "logo_ms" for the rest of the logo, "check_ms" for the package check, "load_ms" for the host
+// until the logic's start) and, once its baseline has run, "ratio" (boot / baseline) and
 // "over_goal_ms": how far the boot is above 1.2 times the baseline plus three frames of the boot
 // itself (negative: within the goal).
 #include <benchmark/benchmark.h>
@@ -34,13 +37,15 @@ const loopback::TempFolder& Data() {
   return data;
 }
 
-// Mean seconds of one baseline run, once it has been measured.
-double baselineSeconds = 0;
+// Mean seconds of one baseline run by its number of GETs, once it has been measured.
+std::array<double, 4> baselineSeconds{};
 
-// The boot's GETs, each sent when the one before has completed, with frames stepped as the boot
-// steps them.
+// The boot's first state.range(0) GETs (all three on a first start, the version text file alone
+// when the package is stored), each sent when the one before has completed, with frames stepped as
+// the boot steps them.
 void BM_SameRequestsBackToBack(benchmark::State& state) {
-  const std::vector<std::string> urls = Server().BootGets();
+  std::vector<std::string> urls = Server().BootGets();
+  urls.resize(static_cast<size_t>(state.range(0)));
   double total = 0;
   int frames = 0;
   for (auto _ : state) {
@@ -65,10 +70,10 @@ void BM_SameRequestsBackToBack(benchmark::State& state) {
     state.SetIterationTime(s);
   }
   engine::Engine::ResetForTests();
-  baselineSeconds = total / static_cast<double>(state.iterations());
+  baselineSeconds[urls.size()] = total / static_cast<double>(state.iterations());
   state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_SameRequestsBackToBack)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SameRequestsBackToBack)->Arg(3)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // One boot per iteration; state.range(0) says whether the package is already stored (then it is
 // verified, not downloaded).
@@ -126,9 +131,9 @@ void BM_BootToLogicStart(benchmark::State& state) {
   state.counters["frame_us"] = frameSeconds * 1e6;
   const char* names[] = {"config_ms", "logo_ms", "check_ms", "load_ms"};
   for (size_t i = 0; i < steps.size(); ++i) state.counters[names[i]] = steps[i] / iterations * 1e3;
-  if (baselineSeconds > 0 && !packageStored) {
-    state.counters["ratio"] = boot / baselineSeconds;
-    state.counters["over_goal_ms"] = (boot - (1.2 * baselineSeconds + 3 * frameSeconds)) * 1e3;
+  if (const double baseline = baselineSeconds[expected.size()]; baseline > 0) {
+    state.counters["ratio"] = boot / baseline;
+    state.counters["over_goal_ms"] = (boot - (1.2 * baseline + 3 * frameSeconds)) * 1e3;
   }
 }
 BENCHMARK(BM_BootToLogicStart)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
