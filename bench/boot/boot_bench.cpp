@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "bench/boot/boot_road.h"
+#include "engine/core/component.h"
 #include "engine/core/engine.h"
+#include "engine/script/app_domain.h"
 #include "engine/web/web_request.h"
 
 namespace {
@@ -137,6 +139,59 @@ void BM_BootToLogicStart(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BootToLogicStart)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// Where the host's part of the boot goes. The host alone: from HotFixManager::Start on the stored
+// package (opened, its signature checked, its assembly read) to the logic's start, frames stepped
+// as in the boot by a component that calls the host as the launcher does.
+class HostDriver : public engine::Component {
+ public:
+  void Update() override { HotFixManager::Update(); }
+};
+
+void BM_HostAloneLoadsTheStoredPackage(benchmark::State& state) {
+  boot_road::LogicStartWatch watch;
+  // A boot stores the package.
+  boot_road::PrepareBoot(Server(), Data().path(), false);
+  boot_road::StepUntilLogicStart(watch);
+  boot_road::EndBoot();
+  for (auto _ : state) {
+    HotFixManager::ResetForTests();
+    engine::Engine::ResetForTests();
+    engine::Time::UseManualClock(true);
+    AppConfig::ResetToDefaults();
+    engine::Application::OverridePersistentDataPath(Data().path().string());
+    AppConfig::ResouceType = 2;
+    AppConfig::AB_PATH_HEAD = (Data().path() / "AssetBundles" / "Android").string();
+    AppConfig::APP_SERVER_URL = "";  // the logic connects to no WebSocket service
+    engine::GameObject::Create("Launcher")->AddComponent<HostDriver>();
+    watch.Rearm();
+    const auto start = Clock::now();
+    HotFixManager::Start();
+    const int frames = boot_road::StepUntilLogicStart(watch);
+    state.SetIterationTime(Seconds(Clock::now() - start));
+    if (frames < 0) {
+      state.SkipWithError(("the logic did not start: " + watch.lastError()).c_str());
+      break;
+    }
+  }
+  boot_road::EndBoot();
+}
+BENCHMARK(BM_HostAloneLoadsTheStoredPackage)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The interpreter alone: a new domain given the shell's types, then the sample logic's chunk
+// loaded into it (what the host's loader task does before the registrations of delegate shapes).
+void BM_DomainAloneLoadsTheLogic(benchmark::State& state) {
+  const std::string chunk =
+      loopback::ReadAll(std::string(QV_HOTFIX_OUT) + "/HotFix_Project/StreamingAssets/HotFix_Project.dll");
+  boot_road::LogicStartWatch quiet;
+  for (auto _ : state) {
+    engine::AppDomain domain;
+    HotFixManager::RegisterTypes(domain);
+    domain.LoadAssembly(chunk);
+    benchmark::DoNotOptimize(domain.loaded());
+  }
+}
+BENCHMARK(BM_DomainAloneLoadsTheLogic)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 

@@ -200,15 +200,16 @@ class LogicStartWatch {
   std::string lastError_;                                                                    // guarded by mu_
 };
 
-// Steps frames until the logic has started; the frames it took, or -1 when it did not start within
-// `maxFrames`.
-inline int StepUntilLogicStart(const LogicStartWatch& watch, int maxFrames = 20000) {
-  for (int frames = 0; frames < maxFrames;) {
+// Steps frames until the logic has started; the frames it took, or -1 when it did not start
+// within `limit` of real time (the frames of a boot that waits for a worker are cheap, so the bound
+// is not a number of frames).
+inline int StepUntilLogicStart(const LogicStartWatch& watch, std::chrono::seconds limit = std::chrono::seconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (int frames = 1;; ++frames) {
     StepFrame();
-    ++frames;
     if (watch.started()) return frames;
+    if (std::chrono::steady_clock::now() > deadline) return -1;
   }
-  return -1;
 }
 
 }  // namespace boot_road
