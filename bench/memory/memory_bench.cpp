@@ -1,13 +1,22 @@
-// Peak memory of the headless shell showing one screen: the boot canvas with one built-in screen
-// (the privacy agreement, the loading view) or a screen of 200 labelled widgets, drawn in software
-// at 1920 × 1080 frame after frame. Each benchmark reports the process's peak resident set while it
-// ran ("peak_MB", from VmHWM, reset before each run) beside the baseline: the same process before
-// anything is built ("bare_MB").
+// Peak memory of the headless shell: booted from the launcher's first frame to the sample logic's
+// "Start" (without a Java VM, and last, with the embedded VM running the stand-in Android part), or
+// showing one screen: the boot canvas with one built-in screen (the privacy agreement, the loading
+// view) or a screen of 200 labelled widgets. Everything is drawn in software at 1920 × 1080 frame
+// after frame. Each benchmark reports the process's peak resident set while it ran ("peak_MB", from
+// VmHWM, reset before each run) beside the baseline: the same process before anything is built
+// ("bare_MB").
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "bench/boot/boot_road.h"
+#include "engine/android/android.h"
 #include "boot/boot_templates.h"
 #include "engine/core/core.h"
 #include "engine/core/resources.h"
@@ -77,6 +86,45 @@ void BM_BareProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_BareProcess)->Iterations(1);
 
+// One boot to the logic's start, the first of the process (these run before the screens, so that
+// their caches are not counted here). The loopback server is made before the peak is reset.
+boot_road::AssetServer& Server() {
+  static boot_road::AssetServer server;
+  return server;
+}
+
+void BootToLogicStart(benchmark::State& state) {
+  static loopback::TempFolder data;
+  boot_road::LogicStartWatch watch;
+  for (auto _ : state) {
+    boot_road::PrepareBoot(Server(), data.path(), false);
+    ResetPeak();
+    {
+      SnapshotDisplay display;
+      display.Attach();
+      watch.Rearm();
+      const int frames = boot_road::StepUntilLogicStart(watch);
+      state.counters["peak_MB"] = StatusMegabytes("VmHWM");
+      state.counters["frames"] = frames;
+      if (frames < 0) state.SkipWithError(("the logic did not start: " + watch.lastError()).c_str());
+      // 1 when the boot read the Android build configuration (the stand-in's flavour is "tv").
+      state.counters["android_config"] = AppConfig::FLAVOR == "tv";
+    }
+    boot_road::EndBoot();
+  }
+  state.counters["bare_MB"] = kBareMegabytes;
+}
+
+void BM_ShellAtLogicStart(benchmark::State& state) {
+  // With a class path the boot would start the VM.
+  if (std::getenv("QUORVELLA_JVM_CLASSPATH")) {
+    state.SkipWithError("QUORVELLA_JVM_CLASSPATH is set: this case runs without a Java VM");
+    return;
+  }
+  BootToLogicStart(state);
+}
+BENCHMARK(BM_ShellAtLogicStart)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_PrivacyScreen(benchmark::State& state) {
   Run(state, [](GameObject* canvas) {
     RegisterBootTemplates();
@@ -106,6 +154,69 @@ void BM_TwoHundredLabelledWidgets(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_TwoHundredLabelledWidgets)->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// With the embedded VM: a boot in a process of its own (this program again, with the VM's class
+// path set), since a VM once started stays in its process and every boot there would start it. In
+// that process the VM runs the stand-in Android part, whose build configuration is set to the
+// version text road of the boot without the VM, on the same kind of server.
+constexpr const char* kJvmCase = "BM_ShellAtLogicStartWithJvm";
+
+void BootWithJvmInThisProcess(benchmark::State& state) {
+  const double beforeVm = StatusMegabytes("VmRSS");
+  try {
+    if (!engine::AndroidJNI::HasVM()) {
+      state.SkipWithError("no Java VM could be started");
+      return;
+    }
+    const char* config = "com.velmor.AI.lorvantiquel.BuildConfig";
+    engine::AndroidJavaClass recorder("com.velmor.AI.lorvantiquel.testing.Recorder");
+    recorder.CallStatic<engine::AndroidJavaObject>("installActivity", std::string("desktop"));
+    recorder.CallStatic<void>("setStaticInt", config, "VERSION_CODE", boot_road::kVersionCode);
+    recorder.CallStatic<void>("setStaticInt", config, "ASSET_TYPE", 0);
+    recorder.CallStatic<void>("setStaticString", config, "APP_LOG_URL", Server().root());
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  state.counters["vm_MB"] = StatusMegabytes("VmRSS") - beforeVm;
+  BootToLogicStart(state);
+}
+
+// Runs the case in a process of its own and reports what it measured there.
+void BootWithJvmInAnotherProcess(benchmark::State& state) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string command = std::string("QUORVELLA_JVM_CLASSPATH='") + QV_JAVA_CLASSPATH + "' '" + self +
+                              "' --benchmark_filter='^" + kJvmCase + "' --benchmark_format=json 2>/dev/null";
+  std::string out;
+  for (auto _ : state) {
+    FILE* child = popen(command.c_str(), "r");
+    if (!child) {
+      state.SkipWithError("cannot run the case in a process of its own");
+      return;
+    }
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, child)) > 0;) out.append(buf, n);
+    pclose(child);
+  }
+  const auto report = nlohmann::json::parse(out, nullptr, false);
+  if (report.is_discarded() || !report.contains("benchmarks") || report["benchmarks"].empty()) {
+    state.SkipWithError("the case's own process reported nothing");
+    return;
+  }
+  const auto& result = report["benchmarks"][0];
+  if (result.value("error_occurred", false)) {
+    state.SkipWithError(result.value("error_message", std::string("failed")).c_str());
+    return;
+  }
+  for (const char* counter : {"peak_MB", "bare_MB", "vm_MB", "frames", "android_config"})
+    if (result.contains(counter)) state.counters[counter] = result[counter].get<double>();
+}
+
+void BM_ShellAtLogicStartWithJvm(benchmark::State& state) {
+  if (std::getenv("QUORVELLA_JVM_CLASSPATH")) BootWithJvmInThisProcess(state);
+  else BootWithJvmInAnotherProcess(state);
+}
+BENCHMARK(BM_ShellAtLogicStartWithJvm)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

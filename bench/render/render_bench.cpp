@@ -1,11 +1,17 @@
-// One frame of a 1920 × 1080 screen of 200 image widgets drawn in software: the engine's whole path
-// (the frame, the meshes rebuilt, the drawing) against SDL2 alone drawing the same triangles, built
-// beforehand, onto the same kind of surface with the same texture in one call.
+// One frame of a 1920 × 1080 screen of 200 widgets drawn in software: the engine's whole path (the
+// frame, the layout and meshes rebuilt, the drawing) against SDL2 alone drawing the same triangles,
+// built beforehand.
+// - 200 image widgets: SDL2 draws them onto the same kind of surface with the same texture in one
+//   call.
+// - 200 image widgets each with a two-line label (Latin and Chinese) whose text changes every
+//   frame: SDL2 draws the very batches the engine sent in one frame (recorded on their way to
+//   SDL_RenderGeometry, which this program wraps), with the same textures onto the same surface.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/core.h"
@@ -15,8 +21,36 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 using namespace engine;
+
+// What the engine hands to SDL_RenderGeometry, kept while recording (the link wraps the function).
+namespace {
+struct Batch {
+  SDL_Texture* texture;
+  std::vector<SDL_Vertex> verts;
+  std::vector<int> indices;
+};
+struct GeometryRecording {
+  bool on = false;
+  SDL_Renderer* renderer = nullptr;
+  std::vector<Batch> batches;
+};
+GeometryRecording recording;
+}  // namespace
+
+extern "C" int __real_SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex* vertices,
+                                         int numVertices, const int* indices, int numIndices);
+extern "C" int __wrap_SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex* vertices,
+                                         int numVertices, const int* indices, int numIndices) {
+  if (recording.on) {
+    recording.renderer = renderer;
+    recording.batches.push_back({texture, {vertices, vertices + numVertices},
+                                 indices ? std::vector<int>(indices, indices + numIndices) : std::vector<int>()});
+  }
+  return __real_SDL_RenderGeometry(renderer, texture, vertices, numVertices, indices, numIndices);
+}
 
 namespace {
 
@@ -35,17 +69,17 @@ std::shared_ptr<Texture2D> MakeTexture() {
 // Centre of widget (column, row) in screen pixels, y up.
 Vector2 CellCentre(int c, int r) { return {kCellW * (c + 0.5f), kHeight - kCellH * (r + 0.5f)}; }
 
-// Every frame the widgets change colour, so their meshes are built again before drawing.
-void BM_EngineFrameOf200Images(benchmark::State& state) {
-  Engine::ResetForTests();
-  Time::UseManualClock(true);
-  Screen::SetResolution(kWidth, kHeight);
-  SnapshotDisplay display;
-  display.Attach();
+// The screen of 200 image widgets, with a label stretched over each image when `labelled`.
+struct Widgets {
+  std::vector<Image*> images;
+  std::vector<Text*> labels;
+};
+
+Widgets BuildWidgets(bool labelled) {
   auto* canvasGo = GameObject::CreateWith<RectTransform>("Canvas");
   canvasGo->AddComponent<Canvas>();
   auto sprite = Sprite::Create(MakeTexture(), {0, 0, 64, 64});
-  std::vector<Image*> images;
+  Widgets w;
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kColumns; ++c) {
       auto* go = GameObject::CreateWith<RectTransform>("Image", canvasGo->transform());
@@ -56,19 +90,102 @@ void BM_EngineFrameOf200Images(benchmark::State& state) {
       rt->set_anchoredPosition(CellCentre(c, r));
       Image* img = go->AddComponent<Image>();
       img->set_sprite(sprite);
-      images.push_back(img);
+      w.images.push_back(img);
+      if (!labelled) continue;
+      auto* labelGo = GameObject::CreateWith<RectTransform>("Text", go->transform());
+      auto* lt = static_cast<RectTransform*>(labelGo->transform());
+      lt->set_anchorMin({0, 0});
+      lt->set_anchorMax({1, 1});
+      lt->set_offsetMin({0, 0});
+      lt->set_offsetMax({0, 0});
+      Text* label = labelGo->AddComponent<Text>();
+      label->set_fontSize(18);
+      label->set_alignment(TextAnchor::MiddleCenter);
+      label->set_color({0.1f, 0.1f, 0.2f, 1});
+      w.labels.push_back(label);
     }
+  return w;
+}
+
+// Frame `frame`'s look: the images' shade and the labels' second line change every frame (the
+// labels keep their number of glyphs), so layout and meshes are built again before drawing.
+void Restyle(const Widgets& w, int frame) {
+  const float shade = (frame & 1) ? 1.0f : 0.9f;
+  for (Image* img : w.images) img->set_color({shade, shade, shade, 1});
+  for (size_t i = 0; i < w.labels.size(); ++i)
+    w.labels[i]->set_text("No." + std::to_string(i) + ((frame & 1) ? "\n设置" : "\n选项"));
+}
+
+// A clean engine drawing the screen of widgets in software while it exists.
+struct WidgetScreen {
+  explicit WidgetScreen(bool labelled) : display(FreshEngine()) {
+    display.Attach();
+    widgets = BuildWidgets(labelled);
+  }
+  ~WidgetScreen() { Engine::ResetForTests(); }
+  // Resets the engine before the display is made; the display's folder: none (nothing written).
+  static std::string FreshEngine() {
+    Engine::ResetForTests();
+    Time::UseManualClock(true);
+    Screen::SetResolution(kWidth, kHeight);
+    return {};
+  }
+  SnapshotDisplay display;
+  Widgets widgets;
+};
+
+void EngineFrames(benchmark::State& state, bool labelled) {
+  WidgetScreen screen(labelled);
+  const SnapshotDisplay& display = screen.display;
+  const Widgets& widgets = screen.widgets;
   int frame = 0;
   for (auto _ : state) {
-    const float shade = (frame++ & 1) ? 1.0f : 0.9f;
-    for (Image* img : images) img->set_color({shade, shade, shade, 1});
+    Restyle(widgets, frame++);
     Engine::Step(1.0f / 60.0f);
   }
   state.counters["triangles"] = static_cast<double>(display.drawer().lastTriangles());
   state.counters["batches"] = static_cast<double>(display.drawer().lastBatches());
-  Engine::ResetForTests();
 }
+
+void BM_EngineFrameOf200Images(benchmark::State& state) { EngineFrames(state, false); }
 BENCHMARK(BM_EngineFrameOf200Images)->Unit(benchmark::kMillisecond);
+
+void BM_EngineFrameOf200LabelledWidgets(benchmark::State& state) { EngineFrames(state, true); }
+BENCHMARK(BM_EngineFrameOf200LabelledWidgets)->Unit(benchmark::kMillisecond);
+
+// The engine draws one frame of the labelled screen while its calls into SDL are recorded; then
+// SDL alone draws those batches again and again, onto the same surface with the same textures.
+void BM_SdlAloneDrawsTheSameLabelledTriangles(benchmark::State& state) {
+  WidgetScreen screen(true);
+  const SnapshotDisplay& display = screen.display;
+  const Widgets& widgets = screen.widgets;
+  Restyle(widgets, 0);
+  Engine::Step(1.0f / 60.0f);  // the glyphs are in the font's texture before the frame recorded
+  Restyle(widgets, 1);
+  recording = {};
+  recording.on = true;
+  Engine::Step(1.0f / 60.0f);
+  recording.on = false;
+  size_t triangles = 0;
+  for (const Batch& b : recording.batches) triangles += (b.indices.empty() ? b.verts.size() : b.indices.size()) / 3;
+  if (!recording.renderer || triangles != display.drawer().lastTriangles()) {
+    state.SkipWithError("the engine's frame was not recorded whole");
+    return;
+  }
+  SDL_Renderer* renderer = recording.renderer;
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    for (const Batch& b : recording.batches)
+      __real_SDL_RenderGeometry(renderer, b.texture, b.verts.data(), static_cast<int>(b.verts.size()),
+                                b.indices.empty() ? nullptr : b.indices.data(), static_cast<int>(b.indices.size()));
+    SDL_RenderPresent(renderer);
+  }
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.counters["batches"] = static_cast<double>(recording.batches.size());
+  recording = {};
+}
+BENCHMARK(BM_SdlAloneDrawsTheSameLabelledTriangles)->Unit(benchmark::kMillisecond);
 
 void BM_SdlAloneDrawsTheSameTriangles(benchmark::State& state) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
