@@ -6,6 +6,7 @@
 #include "engine/script/engine_bindings.h"
 #include "engine/script/ui_bindings/ui_bindings.h"
 #include "foundation/script_bindings.h"
+#include "mapeditor/script_bindings.h"
 #include "native/script_bindings.h"
 #include "net/script_bindings.h"
 #include "widgets/script_bindings_effects.h"
@@ -23,6 +24,7 @@ void RegisterShellTypes(engine::AppDomain& domain) {
   RegisterWidgetEffectTypes(domain);
   RegisterWidgetFocusTypes(domain);
   RegisterWidgetTextTypes(domain);
+  RegisterMapEditorTypes(domain);
   RegisterBootViewTypes(domain);
   RegisterBootFlowTypes(domain);
 }

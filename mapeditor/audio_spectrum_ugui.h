@@ -10,7 +10,6 @@
 
 #include <memory>
 #include <span>
-#include <vector>
 
 #include "engine/assets/audio_clip.h"
 #include "engine/assets/texture.h"
@@ -27,8 +26,11 @@ class AudioSpectrumUGUI : public engine::Component {
   const std::shared_ptr<engine::Texture2D>& drawnTexture() const { return texture; }
 
   // Fills `pixels` (width × height RGBA bytes, rows bottom-up) with the waveform of `samples`,
-  // one value every `rate` entries per column.
+  // one value every `rate` entries per column. std::invalid_argument when `pixels` is smaller.
   static void DrawWaveform(std::span<const float> samples, int rate, int width, int height, std::span<uint8_t> pixels);
+  // A new width × height RGBA texture without mipmaps holding the waveform of `samples` (rate: their
+  // count over the width), uploaded once.
+  static std::shared_ptr<engine::Texture2D> DrawTexture(std::span<const float> samples, int width, int height);
 
  protected:
   void Start() override;
@@ -37,7 +39,9 @@ class AudioSpectrumUGUI : public engine::Component {
   void DrawWaveform();
 
   std::shared_ptr<engine::AudioClip> audioClip;
-  std::vector<float> samples;
+  // The clip's own values, not a copy: a three-minute stereo song holds 127 MB of them, and the
+  // waveform reads one per column.
+  std::span<const float> samples;
   std::shared_ptr<engine::Texture2D> texture;
   int width = 0;
   int height = 0;

@@ -51,6 +51,12 @@ constexpr float kTrackLength = 15000;
 constexpr float kTrackWidth = 256;
 constexpr float kPreviewTileLength = 10;
 constexpr float kPreviewSpeed = 5;
+// The player as the coin and wall panels show it (panel units, around the panel's centre), and the
+// same figure in the preview: standing on the ground, with the groups raised so that a point placed
+// at the panel player's feet lies on the ground and one at its head at the preview player's head.
+constexpr float kPanelPlayerWidth = 60, kPanelPlayerHeight = 120, kPanelPlayerY = -20;
+constexpr float kPanelFeet = kPanelPlayerY - kPanelPlayerHeight / 2;
+constexpr float kGroupLift = -kPanelFeet / 100;
 
 RectTransform* RectOf(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
 
@@ -141,6 +147,7 @@ GameObject* ActionTemplate() {
 
 GameObject* GroupTemplate(const std::string& name) {
   GameObject* go = GameObject::Create(name);
+  go->transform()->set_localPosition({0, kGroupLift, 0});
   go->AddComponent<ElementNode>();
   return go;
 }
@@ -254,7 +261,8 @@ void BuildEditView(ViewAudioTrack* screen, Transform* parent) {
   screen->objViewGold = ItemPanel("ViewGold", "Gold", display->transform(), "Coins (count below)");
   screen->objViewWall = ItemPanel("ViewWall", "Wall", display->transform(), "Wall break points (count below)");
   // The player's place among the items, for judging distances.
-  screen->objPlayer = Panel("Player", display->transform(), {.size = {60, 120}, .position = {0, -20}},
+  screen->objPlayer = Panel("Player", display->transform(),
+                            {.size = {kPanelPlayerWidth, kPanelPlayerHeight}, .position = {0, kPanelPlayerY}},
                             {0.3f, 0.9f, 0.5f, 0.8f}, false);
 }
 
@@ -292,12 +300,16 @@ ImitateMap* BuildPreview(ViewAudioTrack* screen, engine::ScrollRect* progress) {
     // The quad lies flat, one tile long along z.
     go->transform()->set_localRotation(engine::Quaternion::Euler(90, 0, 0));
     go->transform()->set_localScale({4, kPreviewTileLength, 1});
+    // The ground lies under everything: drawn first, it never covers what stands on it.
+    go->GetComponent<engine::MeshRenderer>()->sortingOrder = -1;
     return go->transform();
   };
   Transform* map = tile("Map", {0.22f, 0.3f, 0.25f, 1});
   Transform* next = tile("MapNext", {0.26f, 0.34f, 0.29f, 1});
   GameObject* content = GameObject::Create("Content", r);
-  MeshObject("Player", r, engine::Mesh::Cube(), {0.3f, 0.9f, 0.5f, 1})->transform()->set_localScale({0.5f, 1.6f, 0.3f});
+  Transform* player = MeshObject("Player", r, engine::Mesh::Cube(), {0.3f, 0.9f, 0.5f, 1})->transform();
+  player->set_localScale({kPanelPlayerWidth / 100, kPanelPlayerHeight / 100, 0.3f});
+  player->set_localPosition({0, kPanelPlayerHeight / 200, 0});
   GameObject* cam = GameObject::Create("Camera", r);
   cam->transform()->set_localPosition({0, 3.5f, -6});
   cam->transform()->set_localRotation(engine::Quaternion::Euler(20, 0, 0));

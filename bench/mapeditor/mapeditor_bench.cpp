@@ -1,10 +1,13 @@
 // The map editor's two costs: drawing a three-minute stereo song's waveform into the track's
-// 15000 x 256 texture, against a plain loop writing as many pixels; and writing the JSON text of a
-// map of 1,000 elements, against nlohmann's dump of the same data.
+// 15000 x 256 texture, against a plain loop writing as many pixels (the pixels alone, and the whole
+// way from the song's values to an uploaded texture, against a new texture filled by the plain loop
+// and uploaded); and writing the JSON text of a map of 1,000 elements, against nlohmann's dump of
+// the same data.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -44,6 +47,23 @@ void BM_Baseline_PlainPixelLoop(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Baseline_PlainPixelLoop);
+
+void BM_WaveformTexture(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(AudioSpectrumUGUI::DrawTexture(Song(), kWidth, kHeight));
+}
+BENCHMARK(BM_WaveformTexture);
+
+void BM_Baseline_PlainPixelLoopIntoTexture(benchmark::State& state) {
+  constexpr uint8_t kRed[4] = {255, 0, 0, 255};
+  for (auto _ : state) {
+    auto texture = std::make_shared<engine::Texture2D>(kWidth, kHeight, engine::TextureFormat::RGBA32, false);
+    uint8_t* p = texture->GetRawTextureData().data();
+    for (size_t i = 0; i < size_t{kWidth} * kHeight; ++i, p += 4) std::memcpy(p, kRed, 4);
+    texture->Apply(false);
+    benchmark::DoNotOptimize(texture);
+  }
+}
+BENCHMARK(BM_Baseline_PlainPixelLoopIntoTexture);
 
 AudioClipTrackInfo Map() {
   AudioClipTrackInfo map;

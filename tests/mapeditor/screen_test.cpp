@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "editor_fixture.h"
+#include "engine/assets/mesh_renderer.h"
 #include "engine/assets/sprite_renderer.h"
 #include "engine/core/random.h"
 #include "engine/ui/input_field.h"
@@ -167,6 +168,34 @@ TEST_F(ScreenTest, MapsOfHostileSongNamesStayInTheStoreAndReload) {
   ASSERT_EQ(again->clipdata.listData.size(), 1u);
   EXPECT_FLOAT_EQ(again->clipdata.listData[0].timeNode, 2.5f);
   EXPECT_EQ(ChildNames(Markers(again)), std::vector<std::string>{"250"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorTest, ThePreviewPlayerStandsOnTheGroundThatIsDrawnUnderEverything) {
+  ViewAudioTrack* s = Editor(SilentSong("ground", 10));
+  SaveCoinsAt(s, 0.5f);
+  engine::Transform* preview = s->trackMap->transform();
+  const engine::Transform* player = preview->Find("Player");
+  ASSERT_TRUE(player);
+  // The cube reaches half its height below its centre: its feet touch the ground at 0.
+  EXPECT_NEAR(player->localPosition().y - player->localScale().y / 2, 0.0f, 1e-6f);
+  const int ground = s->trackMap->tranMap->gameObject()->GetComponent<engine::MeshRenderer>()->sortingOrder;
+  EXPECT_EQ(s->trackMap->tranMapNext->gameObject()->GetComponent<engine::MeshRenderer>()->sortingOrder, ground);
+  std::vector<engine::MeshRenderer*> standing{player->gameObject()->GetComponent<engine::MeshRenderer>()};
+  engine::Transform* content = s->trackMap->tranContent.get();
+  ASSERT_EQ(content->childCount(), 1);
+  engine::Transform* coins = content->GetChild(0);
+  for (int i = 0; i < coins->childCount(); ++i) standing.push_back(coins->GetChild(i)->gameObject()->GetComponent<engine::MeshRenderer>());
+  ASSERT_EQ(standing.size(), 2u);
+  for (engine::MeshRenderer* r : standing) {
+    ASSERT_TRUE(r);
+    EXPECT_LT(ground, r->sortingOrder) << r->gameObject()->name();
+  }
+  // A coin placed at the panel player's feet lies on the ground.
+  EXPECT_NEAR(coins->localPosition().y + (-80.0f / 100), 0.0f, 1e-6f);
 }
 
 }  // namespace

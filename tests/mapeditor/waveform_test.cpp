@@ -104,6 +104,39 @@ TEST_F(WaveformTest, EachColumnTakesTheSampleAtItsStride) {
   EXPECT_EQ(RedRows(*texture, 1), Rows(0, 5));
 }
 
+TEST_F(WaveformTest, AWideTextureShowsEverySampleInItsOwnColumn) {
+  // A ramp from -1 up to 1 over 2500 columns of 33 rows: the bar's far end climbs from the bottom
+  // row to the top one column by column, wherever the columns are drawn in bands.
+  constexpr int kColumns = 2500, kRows = 33, kMid = kRows / 2;
+  std::vector<float> ramp(kColumns);
+  for (int c = 0; c < kColumns; ++c) ramp[static_cast<size_t>(c)] = -1.0f + 2.0f * static_cast<float>(c) / (kColumns - 1);
+  auto texture = Draw(Song("ramp", ramp), {kColumns, kRows});
+  ASSERT_TRUE(texture);
+  int lastEnd = -1;
+  for (int c = 0; c < kColumns; ++c) {
+    const std::vector<int> red = RedRows(*texture, c);
+    ASSERT_FALSE(red.empty()) << "column " << c;
+    ASSERT_EQ(red, Rows(red.front(), red.back())) << "column " << c;
+    const int end = red.front() < kMid ? red.front() : red.back();
+    ASSERT_TRUE(red.front() == kMid || red.back() == kMid) << "column " << c;
+    ASSERT_GE(end, lastEnd) << "column " << c;
+    lastEnd = end;
+  }
+  EXPECT_EQ(RedRows(*texture, 0), Rows(0, kMid));
+  EXPECT_EQ(RedRows(*texture, kColumns - 1), Rows(kMid, kRows - 1));
+}
+
+TEST_F(WaveformTest, ASongSwellingFromSilenceStartsQuietAtTheFirstColumns) {
+  // 20 s at 8 kHz whose loudness grows from 0 to full: the first columns show the quiet start.
+  std::vector<float> song(160000);
+  for (size_t i = 0; i < song.size(); ++i)
+    song[i] = static_cast<float>(i) / static_cast<float>(song.size()) * (i % 2 == 0 ? 1.0f : -1.0f);
+  auto texture = Draw(Song("swell", song), {1000, 101});
+  ASSERT_TRUE(texture);
+  for (int col : {0, 1, 50, 90}) EXPECT_LE(RedRows(*texture, col).size(), 6u) << "column " << col;
+  EXPECT_GE(RedRows(*texture, 999).size(), 45u);
+}
+
 TEST_F(WaveformTest, ATextureWiderThanTheSongRepeatsTheFirstSample) {
   auto texture = Draw(Song("short", {1.0f, -1.0f, -1.0f}), {10, 21});
   ASSERT_TRUE(texture);
