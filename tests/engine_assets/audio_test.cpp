@@ -10,6 +10,7 @@
 #include "assets_fixture.h"
 #include "engine/assets/audio_clip.h"
 #include "engine/assets/audio_mixer.h"
+#include "engine/assets/sdl_audio_output.h"
 #include "engine/assets/audio_source.h"
 #include "engine/assets/silent_audio_output.h"
 
@@ -287,6 +288,28 @@ TEST_F(AudioTest, DeviceOutputFailsSoftWithOneWarning) {
   EXPECT_EQ(AudioMixer::output().sampleRate(), 48000);
   Engine::Step(0.25f);
   EXPECT_FLOAT_EQ(s->time(), 0.5f);
+}
+
+// One long engine frame (a stall) brings seconds of sound at once: the device is given the latest
+// quarter second of it, not all, which would leave the sound that far behind.
+TEST_F(AudioTest, TheDeviceQueueHoldsAQuarterSecondAtMost) {
+  const char* before = std::getenv("SDL_AUDIODRIVER");
+  std::string saved = before ? before : "";
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  auto device = engine::SdlAudioOutput::Open(error);
+  if (before)
+    ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    ::unsetenv("SDL_AUDIODRIVER");
+  ASSERT_NE(device, nullptr) << error;
+  const int rate = device->sampleRate(), channels = device->channels();
+  std::vector<float> twoSeconds(static_cast<size_t>(2 * rate * channels), 0.25f);
+  for (int write = 0; write < 2; ++write) {
+    device->Write(twoSeconds);
+    EXPECT_LE(device->queuedFrames(), rate / 4) << "write " << write;
+  }
+  EXPECT_GT(device->queuedFrames(), 0);
 }
 
 }  // namespace
