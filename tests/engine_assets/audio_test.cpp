@@ -1,4 +1,5 @@
 #include <sndfile.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -130,6 +131,33 @@ TEST_F(AudioTest, BadSoundFilesAndClipsAreClearErrors) {
                                                                               {10, 1, 0}, {-5, 1, 8000}})
     EXPECT_THROW(AudioClip::Create("x", frames, channels, rate), std::invalid_argument)
         << frames << " " << channels << " " << rate;
+}
+
+// A FLAC header of 42 bytes that claims 170 million stereo frames (over a gigabyte of values) and
+// holds none: a clear error, without the reader taking the memory the claim asks for.
+TEST_F(AudioTest, AFileClaimingMoreSamplesThanItHoldsTakesNoMemoryForThem) {
+  std::vector<uint8_t> flac = {'f', 'L', 'a', 'C', 0x80, 0, 0, 34, 0x10, 0, 0x10, 0, 0, 0, 0, 0, 0, 0};
+  const uint64_t rate = 48000, channels = 2, bits = 16, frames = 170000000;
+  const uint64_t packed = rate << 44 | (channels - 1) << 41 | (bits - 1) << 36 | frames;
+  for (int shift = 56; shift >= 0; shift -= 8) flac.push_back(static_cast<uint8_t>(packed >> shift));
+  flac.resize(flac.size() + 16, 0);  // the MD5 of the samples
+  ASSERT_EQ(flac.size(), 42u);
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  EXPECT_THROW(AudioClip::Decode(flac, "claim"), std::runtime_error);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 200 * 1024) << "kilobytes more at the peak";
+}
+
+// A clip longer than one block of reading comes back whole.
+TEST_F(AudioTest, ALongFileReadsBackWhole) {
+  std::vector<float> values(200003);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i % 1000) / 2000.0f;
+  WriteWav(PathOf("long.wav"), 8000, 1, values, SF_FORMAT_FLOAT);
+  auto clip = AudioClip::Load(PathOf("long.wav"));
+  ASSERT_EQ(clip->samples(), 200003);
+  EXPECT_EQ((std::vector<float>(clip->data().begin(), clip->data().end())), values);
 }
 
 TEST_F(AudioTest, PlayPauseResumeStopFollowEngineTime) {
