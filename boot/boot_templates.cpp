@@ -14,6 +14,7 @@
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
+#include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/text.h"
 #include "widgets/button_base.h"
 #include "widgets/localized_text.h"
@@ -257,6 +258,8 @@ GameObject* PrivacyView() {
   GameObject* protocol = Node("Protocol", r, {}, {1600, 980});
   Panel(protocol, kPanel);
   GameObject* viewport = Node("Viewport", protocol->transform(), {0, 450}, {1480, 780});
+  // The text scrolled out of the viewport is hidden, not drawn over the page.
+  viewport->AddComponent<engine::RectMask2D>();
   RectTransform* viewportRect = RectOf(viewport);
   viewportRect->set_pivot({0.5f, 1});
   viewportRect->set_anchoredPosition({0, 450});

@@ -22,6 +22,7 @@
 #include "engine/ui/horizontal_layout_group.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/raw_image.h"
+#include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/slider.h"
@@ -167,13 +168,14 @@ struct Track {
 };
 
 Track BuildTrack(Transform* screen) {
-  // The scroll view runs down the screen's left side to its bottom edge, so that the parts of the
-  // track beyond it fall off the screen.
+  // The scroll view runs down the screen's left side to its bottom edge; its viewport hides the
+  // parts of the track scrolled beyond it.
   GameObject* view = Panel("Scroll View", screen,
                            {.anchorMin = {0, 0}, .anchorMax = {0, 1}, .pivot = {0, 0}, .size = {kTrackWidth + 60, -100},
                             .position = {20, 0}},
                            kPanel);
   GameObject* viewport = ui::Build(view->transform(), ui::Node{"Viewport", ui::Stretch{}});
+  viewport->AddComponent<engine::RectMask2D>();
   GameObject* content = Box("Content", viewport->transform(),
                             {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .pivot = {0.5f, 1},
                              .size = {kTrackWidth + 40, kTrackLength}});

@@ -76,15 +76,33 @@ std::shared_ptr<AudioClip> AudioClip::ReadAll(void* sndfile, const void* sfinfo,
   if (static_cast<uint64_t>(info.frames) * static_cast<uint64_t>(info.channels) > kMaxValues)
     throw fail("it is longer than " + std::to_string(kMaxValues) + " values");
 
-  auto clip = Create(std::move(name), static_cast<int>(info.frames), info.channels, info.samplerate);
   // Integer formats are scaled into [-1, 1]; float files are kept as they are, so they are clipped
   // here, and a value that is not a number reads as silence.
   sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
-  sf_count_t got = sf_readf_float(file, clip->data_.data(), info.frames);
+  // The header's count is only a claim (a few bytes may claim an hour): the room is reserved, not
+  // filled, and the values are read in blocks, so that the memory in use follows the data there is.
+  const auto channels = static_cast<size_t>(info.channels);
+  std::vector<float> values;
+  values.reserve(static_cast<size_t>(info.frames) * channels);
+  constexpr sf_count_t kBlock = 65536;
+  sf_count_t got = 0;
+  while (got < info.frames) {
+    const sf_count_t want = std::min(kBlock, info.frames - got);
+    values.resize(static_cast<size_t>(got + want) * channels);
+    const sf_count_t n = sf_readf_float(file, values.data() + static_cast<size_t>(got) * channels, want);
+    got += std::max<sf_count_t>(n, 0);
+    if (n != want) break;
+  }
   if (got != info.frames)
     throw fail("read " + std::to_string(got) + " of " + std::to_string(info.frames) + " frames (" +
                sf_strerror(file) + ")");
-  for (float& v : clip->data_) v = std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f);
+  for (float& v : values) v = std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f);
+  auto clip = std::shared_ptr<AudioClip>(new AudioClip());
+  clip->name = std::move(name);
+  clip->samples_ = static_cast<int>(info.frames);
+  clip->channels_ = info.channels;
+  clip->frequency_ = info.samplerate;
+  clip->data_ = std::move(values);
   return clip;
 }
 

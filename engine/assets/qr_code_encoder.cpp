@@ -3,6 +3,7 @@
 #include <qrencode.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -40,8 +41,9 @@ std::vector<Color32> QRCodeEncoder::Encode(const std::string& content, int width
   if (margin < 0) throw std::invalid_argument("QR code margin " + std::to_string(margin) + " is negative");
   Code code = EncodeOrThrow(content);
   const int modules = code->width;
-  const int span = modules + 2 * margin;
-  const int scale = std::min(width, height) / span;
+  // Wide: a margin near the int limit has a span beyond it.
+  const int64_t span = int64_t{modules} + 2 * int64_t{margin};
+  const int scale = static_cast<int>(std::min(width, height) / span);
   if (scale < 1)
     throw std::invalid_argument("QR code of " + std::to_string(modules) + " modules with margin " +
                                 std::to_string(margin) + " needs " + std::to_string(span) + " x " +

@@ -34,9 +34,19 @@ SdlAudioOutput::~SdlAudioOutput() {
 }
 
 void SdlAudioOutput::Write(std::span<const float> samples) {
-  constexpr uint32_t kMaxQueued = kRate / 4 * kChannels * sizeof(float);
-  if (samples.empty() || SDL_GetQueuedAudioSize(device_) > kMaxQueued) return;
+  constexpr uint32_t kFrameBytes = kChannels * sizeof(float);
+  constexpr uint32_t kMaxQueued = kRate / 4 * kFrameBytes;
+  const uint32_t queued = SDL_GetQueuedAudioSize(device_);
+  if (samples.empty() || queued >= kMaxQueued) return;
+  // The latest whole frames that fit: a long engine frame (a stall) queued whole would put the
+  // sound behind the picture by as long.
+  const size_t room = (kMaxQueued - queued) / kFrameBytes * kChannels;
+  if (samples.size() > room) samples = samples.last(room);
   SDL_QueueAudio(device_, samples.data(), static_cast<uint32_t>(samples.size_bytes()));
+}
+
+int SdlAudioOutput::queuedFrames() const {
+  return static_cast<int>(SDL_GetQueuedAudioSize(device_) / (kChannels * sizeof(float)));
 }
 
 }  // namespace engine

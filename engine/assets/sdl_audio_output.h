@@ -1,7 +1,7 @@
 // Sound to the machine's audio device through SDL2. The mixer's frames are queued on the device
 // (SDL_QueueAudio), which plays them from SDL's own audio thread; nothing else crosses threads.
-// The queue is kept short: when the device falls behind, frames beyond a quarter second are
-// dropped instead of piling up.
+// The queue is kept short: frames beyond a quarter second are dropped instead of piling up, when
+// the device falls behind and when one engine frame brings more (the oldest of them go).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,8 @@ class SdlAudioOutput : public AudioOutput {
   int sampleRate() const override { return kRate; }
   int channels() const override { return kChannels; }
   void Write(std::span<const float> samples) override;
+  // Sample frames waiting on the device.
+  int queuedFrames() const;
 
  private:
   static constexpr int kRate = 48000;

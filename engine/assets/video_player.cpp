@@ -68,10 +68,11 @@ bool VideoPlayer::SourceReadable(std::string& why) const {
   return true;
 }
 
-template <class F>
-bool VideoPlayer::Raise(const char* event, F&& call) {
+template <class Handler, class... Args>
+bool VideoPlayer::Raise(const char* event, const Handler& handler, const Args&... args) {
   Ref<VideoPlayer> self(this);
-  GuardedCall(std::string("VideoPlayer.") + event, std::forward<F>(call));
+  const Handler call = handler;
+  GuardedCall(std::string("VideoPlayer.") + event, [&] { call(this, args...); });
   return static_cast<bool>(self);
 }
 
@@ -80,17 +81,17 @@ void VideoPlayer::Update() {
     std::string why;
     if (!SourceReadable(why)) {
       Stop();
-      if (errorReceived) Raise("errorReceived", [&] { errorReceived(this, why); });
+      if (errorReceived) Raise("errorReceived", errorReceived, why);
       return;
     }
     state_ = State::Prepared;
-    if (prepareCompleted && !Raise("prepareCompleted", [&] { prepareCompleted(this); })) return;
+    if (prepareCompleted && !Raise("prepareCompleted", prepareCompleted)) return;
     if (state_ == State::Prepared && std::exchange(playWhenPrepared_, false)) Play();
   }
   if (state_ != State::Playing) return;
   if (std::exchange(startPending_, false)) {
     // Playback begins this frame; the place moves from the next one on.
-    if (started && !Raise("started", [&] { started(this); })) return;
+    if (started && !Raise("started", started)) return;
     return;
   }
   time_ += Time::unscaledDeltaTime();
@@ -101,7 +102,7 @@ void VideoPlayer::Update() {
     time_ = length;
     state_ = State::Prepared;
   }
-  if (loopPointReached) Raise("loopPointReached", [&] { loopPointReached(this); });
+  if (loopPointReached) Raise("loopPointReached", loopPointReached);
 }
 
 }  // namespace engine

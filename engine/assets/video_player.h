@@ -60,9 +60,10 @@ class VideoPlayer : public Component {
   enum class State { Idle, Preparing, Prepared, Playing, Paused };
   // Whether the source can be played; `why` says what is wrong when not.
   bool SourceReadable(std::string& why) const;
-  // Raises an event; false when a handler destroyed the player.
-  template <class F>
-  bool Raise(const char* event, F&& call);
+  // Raises an event through a copy of its handler (the handler may destroy the player, and the
+  // field it sits in with it, while it runs); false when the player was destroyed.
+  template <class Handler, class... Args>
+  bool Raise(const char* event, const Handler& handler, const Args&... args);
 
   State state_ = State::Idle;
   bool playWhenPrepared_ = false;

@@ -41,8 +41,10 @@ Camera* Camera::main() {
 Rect Camera::pixelRect() const {
   float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
   // The viewport rectangle is clipped to the screen, as a renderer would draw it.
-  float x0 = std::clamp(rect.x, 0.0f, 1.0f), y0 = std::clamp(rect.y, 0.0f, 1.0f);
-  float x1 = std::clamp(rect.x + rect.width, 0.0f, 1.0f), y1 = std::clamp(rect.y + rect.height, 0.0f, 1.0f);
+  // A value that is not a number counts as the screen's lower edge: such a rectangle is empty.
+  const auto unit = [](float v) { return v > 0 ? std::min(v, 1.0f) : 0.0f; };
+  float x0 = unit(rect.x), y0 = unit(rect.y);
+  float x1 = unit(rect.x + rect.width), y1 = unit(rect.y + rect.height);
   return {x0 * w, y0 * h, std::max(0.0f, x1 - x0) * w, std::max(0.0f, y1 - y0) * h};
 }
 

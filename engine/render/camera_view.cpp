@@ -115,7 +115,10 @@ void CameraView::AddMesh(const MeshRenderer& r) {
     all.push_back({camera_->WorldToCameraPoint(m.MultiplyPoint(mesh->vertices[i])), uv, c});
   }
   const auto& tris = mesh->triangles;
+  // A triangle naming a vertex the mesh does not have (its lists changed apart) is skipped.
+  const auto named = [&](int i) { return i >= 0 && static_cast<size_t>(i) < all.size(); };
   for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+    if (!named(tris[t]) || !named(tris[t + 1]) || !named(tris[t + 2])) continue;
     ViewPolygon tri{all[tris[t]], all[tris[t + 1]], all[tris[t + 2]]};
     const float depth = (tri[0].position.z + tri[1].position.z + tri[2].position.z) / 3;
     AddPolygon(std::move(tri), texture, r.sortingOrder, depth, true);

@@ -1,11 +1,13 @@
 #include "engine/render/scene_drawer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_mask_2d.h"
 
 namespace engine {
 
@@ -31,8 +33,7 @@ const Camera* CameraOf(const Canvas* c) {
 }  // namespace
 
 void SceneDrawer::Draw() {
-  int width = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height_);
+  SDL_GetRendererOutputSize(renderer_, &width_, &height_);
   triangles_ = batches_ = 0;
   Color clear = Color::Black();
   if (const Camera* cam = Camera::main();
@@ -81,15 +82,38 @@ void SceneDrawer::DrawCameras() {
     const Rect r = cam->pixelRect();
     const SDL_Rect clip{static_cast<int>(r.x), height_ - static_cast<int>(r.y + r.height), static_cast<int>(r.width),
                         static_cast<int>(r.height)};
-    Flush();
-    SDL_RenderSetClipRect(renderer_, &clip);
+    if (clip.w <= 0 || clip.h <= 0) continue;
+    SetClip(&clip);
     for (const CameraView::Item& item : view_.items()) {
       if (item.canvas) DrawCanvas(item.canvas);
       else AppendTriangles(item.texture, view_.VerticesOf(item));
     }
-    Flush();
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SetClip(nullptr);
   }
+}
+
+void SceneDrawer::SetClip(const SDL_Rect* clip) {
+  Flush();
+  clipped_ = clip != nullptr;
+  if (clip) clip_ = *clip;
+  SDL_RenderSetClipRect(renderer_, clip);
+}
+
+bool SceneDrawer::PushMask(const RectMask2D& mask, const Projection& p) {
+  // The mask's screen box in the renderer's pixels (top-down), within what is already clipped.
+  const Rect box = mask.ScreenBox(p.camera);
+  const float h = static_cast<float>(height_);
+  float x0 = box.xMin(), x1 = box.xMax(), y0 = h - box.yMax(), y1 = h - box.yMin();
+  const SDL_Rect outer = clipped_ ? clip_ : SDL_Rect{0, 0, width_, height_};
+  x0 = std::max(x0, static_cast<float>(outer.x)), y0 = std::max(y0, static_cast<float>(outer.y));
+  x1 = std::min(x1, static_cast<float>(outer.x + outer.w)), y1 = std::min(y1, static_cast<float>(outer.y + outer.h));
+  // Nothing shows through a mask of no area (or of a size that is not a number).
+  if (!(x1 > x0) || !(y1 > y0)) return false;
+  const int left = static_cast<int>(std::round(x0)), top = static_cast<int>(std::round(y0));
+  const SDL_Rect clip{left, top, static_cast<int>(std::round(x1)) - left, static_cast<int>(std::round(y1)) - top};
+  if (clip.w <= 0 || clip.h <= 0) return false;
+  SetClip(&clip);
+  return true;
 }
 
 void SceneDrawer::DrawCanvas(Canvas* canvas) {
@@ -101,9 +125,22 @@ void SceneDrawer::DrawCanvas(Canvas* canvas) {
 void SceneDrawer::DrawTree(Transform* t, const Projection& p) {
   GameObject* go = t->gameObject();
   if (!go->activeSelf()) return;
+  // A mask clips its object and everything under it; the clip before it comes back after.
+  const bool wasClipped = clipped_;
+  const SDL_Rect before = clip_;
+  bool masked = false;
+  for (const auto& comp : go->components())
+    if (auto* m = dynamic_cast<const RectMask2D*>(comp.get()); m && m->isActiveAndEnabled()) {
+      if (!PushMask(*m, p)) {
+        if (masked) SetClip(wasClipped ? &before : nullptr);
+        return;
+      }
+      masked = true;
+    }
   for (const auto& comp : go->components())
     if (auto* g = dynamic_cast<const Graphic*>(comp.get()); g && g->isActiveAndEnabled()) Append(*g, p);
   for (int i = 0; i < t->childCount(); ++i) DrawTree(t->GetChild(i), p);
+  if (masked) SetClip(wasClipped ? &before : nullptr);
 }
 
 void SceneDrawer::Append(const Graphic& g, const Projection& p) {

@@ -3,8 +3,9 @@
 // and the canvases drawn through it in their place: see CameraView), then the overlay canvases
 // over all of it (by sorting order). Inside a canvas the graphics draw in hierarchy order, depth first, each graphic's
 // last built mesh as textured, coloured triangles; consecutive graphics with the same texture go
-// to the renderer in one batch. The picture is cleared first to the main camera's background (a
-// camera that clears to a colour) or black.
+// to the renderer in one batch. What lies under a RectMask2D is clipped to the mask's screen box.
+// The picture is cleared first to the main camera's background (a camera that clears to a colour)
+// or black.
 //
 //   SceneDrawer drawer(renderer);
 //   CanvasUpdateRegistry::PerformUpdate();   // meshes up to date
@@ -26,6 +27,7 @@ namespace engine {
 
 class Canvas;
 class Graphic;
+class RectMask2D;
 class Transform;
 
 class SceneDrawer {
@@ -48,15 +50,22 @@ class SceneDrawer {
   void DrawTree(Transform* t, const Projection& p);
   void Append(const Graphic& g, const Projection& p);
   void Flush();
+  // Draws what follows clipped to `clip` (renderer pixels), or unclipped for null.
+  void SetClip(const SDL_Rect* clip);
+  // Clips to the mask's screen box within the current clip; false when nothing of it shows.
+  bool PushMask(const RectMask2D& mask, const Projection& p);
 
   SDL_Renderer* renderer_;
   TextureCache textures_;
   CameraView view_;
-  int height_ = 0;
+  int width_ = 0, height_ = 0;
   // The batch being gathered and its texture.
   std::vector<SDL_Vertex> verts_;
   std::vector<int> indices_;
   SDL_Texture* batchTexture_ = nullptr;
+  // The clip in force: a camera's part of the screen, narrowed by the masks being drawn inside.
+  bool clipped_ = false;
+  SDL_Rect clip_{};
   size_t triangles_ = 0;
   size_t batches_ = 0;
 };

@@ -30,17 +30,33 @@ void Cut(ViewPolygon& polygon, Measure measure, float bound, float side) {
   polygon = out.size() >= 3 ? std::move(out) : ViewPolygon{};
 }
 
+// The most repeats of a texture along one axis that a polygon is cut into.
+constexpr float kMaxRepeats = 256;
+
 // The polygon's pieces between each pair of whole numbers along one texture axis, shifted into
 // [0, 1] on that axis.
 template <typename Axis>
 void SplitAlong(std::vector<ViewPolygon>& pieces, Axis axis) {
   std::vector<ViewPolygon> out;
-  for (const ViewPolygon& p : pieces) {
+  for (ViewPolygon p : pieces) {
     float lo = axis(p.front()), hi = lo;
     for (const ViewVertex& v : p) lo = std::min(lo, axis(v)), hi = std::max(hi, axis(v));
+    // Coordinates that are not numbers name no place in the texture.
+    if (!std::isfinite(lo) || !std::isfinite(hi)) continue;
     // Small overlaps past a whole number are rounding, not a new tile of the texture.
     constexpr float kSlack = 1e-4f;
-    const float first = std::floor(lo + kSlack), last = std::ceil(hi - kSlack);
+    // Every repeat of the texture looks alike: moved by whole numbers to start near zero, where
+    // floats still tell one tile from the next, however far a scrolling offset has run.
+    const float shift = std::floor(lo + kSlack);
+    for (ViewVertex& v : p) axis(v) -= shift;
+    lo -= shift, hi -= shift;
+    if (hi - lo > kMaxRepeats) {
+      // Finer than any picture shows: drawn once, clamped, instead of in countless pieces.
+      for (ViewVertex& v : p) axis(v) = std::clamp(axis(v), 0.0f, 1.0f);
+      out.push_back(std::move(p));
+      continue;
+    }
+    const float first = 0, last = std::ceil(hi - kSlack);
     for (float k = first; k < std::max(last, first + 1); ++k) {
       ViewPolygon piece = p;
       if (k > lo) Cut(piece, axis, k, 1);

@@ -25,6 +25,8 @@ using ViewPolygon = std::vector<ViewVertex>;
 // Cuts the polygon to near <= z <= far; empties it when nothing is left.
 void ClipToDepth(ViewPolygon& polygon, float near, float far);
 // The polygon in pieces, each with its texture coordinates moved into [0, 1] by whole numbers.
+// A polygon whose coordinates are not finite is dropped; one that repeats the texture more than
+// 256 times along an axis is not cut along it, its coordinates there clamped into [0, 1].
 std::vector<ViewPolygon> WrapTextureCoordinates(const ViewPolygon& polygon);
 
 }  // namespace engine

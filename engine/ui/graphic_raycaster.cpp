@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
 
@@ -60,6 +61,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     RectTransform* rt = g->rectTransform();
     if (!g->raycastTarget || !rt) continue;
     if (!RectTransformUtility::RectangleContainsScreenPoint(rt, eventData.position, cam)) continue;
+    // What a mask hides takes no hits.
+    if (!RectMask2D::PassesMasks(rt, eventData.position, cam)) continue;
     RaycastResult hit;
     hit.gameObject = g->gameObject();
     hit.module = const_cast<GraphicRaycaster*>(this);

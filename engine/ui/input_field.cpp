@@ -52,7 +52,7 @@ void InputField::SetText(const std::string& s, bool notify) {
   caret_ = std::min<int>(caret_, static_cast<int>(text_.size()));
   anchor_ = std::min<int>(anchor_, static_cast<int>(text_.size()));
   UpdateLabel();
-  if (notify) onValueChanged(text_);
+  if (notify) Notify(onValueChanged);
 }
 
 void InputField::UpdateLabel() {
@@ -106,7 +106,7 @@ void InputField::DeactivateInputField() {
   if (wasCanceled_) SetText(originalText_, true);
   if (!self) return;
   wasCanceled_ = false;
-  onEndEdit(text_);
+  Notify(onEndEdit);
 }
 
 void InputField::OnSelect(BaseEventData* e) {
@@ -245,7 +245,13 @@ void InputField::Insert(const std::string& utf8) {
 
 void InputField::ChangedByEditing() {
   UpdateLabel();
-  onValueChanged(text_);
+  Notify(onValueChanged);
+}
+
+void InputField::Notify(const Multicast<void(const std::string&)>& event) const {
+  // A copy: a handler may destroy the field, or change its text, before the next one runs.
+  const std::string text = text_;
+  event(text);
 }
 
 }  // namespace engine

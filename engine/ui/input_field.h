@@ -81,6 +81,8 @@ class InputField : public Selectable, public IUpdateSelectedHandler, public IPoi
   bool Accepts(char32_t c, int at) const;
   void DeleteSelection();
   void ChangedByEditing();
+  // Tells the handlers the text as it is now.
+  void Notify(const Multicast<void(const std::string&)>& event) const;
   void UpdateLabel();
   int PreviousBoundary(int pos) const;
   int NextBoundary(int pos) const;

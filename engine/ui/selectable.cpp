@@ -33,8 +33,9 @@ void Selectable::set_interactable(bool interactable) {
   if (interactable_ == interactable) return;
   interactable_ = interactable;
   EventSystem* es = EventSystem::current();
+  Ref<Selectable> self(this);
   if (!interactable_ && es && es->currentSelectedGameObject() == gameObject()) es->SetSelectedGameObject(nullptr);
-  if (!IsActive()) return;
+  if (!self || !IsActive()) return;  // a deselect handler may have destroyed it
   DoStateTransition(currentSelectionState(), false);
 }
 

@@ -25,20 +25,21 @@ void Slider::set_direction(Direction d) {
   direction_ = d;
   UpdateVisuals();
 }
+// The handle moves to the new range first: the value's listeners, told last, may destroy the slider.
 void Slider::set_minValue(float v) {
   minValue_ = v;
-  Set(value_, true);
   UpdateVisuals();
+  Set(value_, true);
 }
 void Slider::set_maxValue(float v) {
   maxValue_ = v;
-  Set(value_, true);
   UpdateVisuals();
+  Set(value_, true);
 }
 void Slider::set_wholeNumbers(bool on) {
   wholeNumbers_ = on;
-  Set(value_, true);
   UpdateVisuals();
+  Set(value_, true);
 }
 
 float Slider::value() const { return wholeNumbers_ ? std::round(value_) : value_; }

@@ -1,4 +1,5 @@
 #include <sndfile.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "assets_fixture.h"
 #include "engine/assets/audio_clip.h"
 #include "engine/assets/audio_mixer.h"
+#include "engine/assets/sdl_audio_output.h"
 #include "engine/assets/audio_source.h"
 #include "engine/assets/silent_audio_output.h"
 
@@ -129,6 +131,33 @@ TEST_F(AudioTest, BadSoundFilesAndClipsAreClearErrors) {
                                                                               {10, 1, 0}, {-5, 1, 8000}})
     EXPECT_THROW(AudioClip::Create("x", frames, channels, rate), std::invalid_argument)
         << frames << " " << channels << " " << rate;
+}
+
+// A FLAC header of 42 bytes that claims 170 million stereo frames (over a gigabyte of values) and
+// holds none: a clear error, without the reader taking the memory the claim asks for.
+TEST_F(AudioTest, AFileClaimingMoreSamplesThanItHoldsTakesNoMemoryForThem) {
+  std::vector<uint8_t> flac = {'f', 'L', 'a', 'C', 0x80, 0, 0, 34, 0x10, 0, 0x10, 0, 0, 0, 0, 0, 0, 0};
+  const uint64_t rate = 48000, channels = 2, bits = 16, frames = 170000000;
+  const uint64_t packed = rate << 44 | (channels - 1) << 41 | (bits - 1) << 36 | frames;
+  for (int shift = 56; shift >= 0; shift -= 8) flac.push_back(static_cast<uint8_t>(packed >> shift));
+  flac.resize(flac.size() + 16, 0);  // the MD5 of the samples
+  ASSERT_EQ(flac.size(), 42u);
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  EXPECT_THROW(AudioClip::Decode(flac, "claim"), std::runtime_error);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 200 * 1024) << "kilobytes more at the peak";
+}
+
+// A clip longer than one block of reading comes back whole.
+TEST_F(AudioTest, ALongFileReadsBackWhole) {
+  std::vector<float> values(200003);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i % 1000) / 2000.0f;
+  WriteWav(PathOf("long.wav"), 8000, 1, values, SF_FORMAT_FLOAT);
+  auto clip = AudioClip::Load(PathOf("long.wav"));
+  ASSERT_EQ(clip->samples(), 200003);
+  EXPECT_EQ((std::vector<float>(clip->data().begin(), clip->data().end())), values);
 }
 
 TEST_F(AudioTest, PlayPauseResumeStopFollowEngineTime) {
@@ -287,6 +316,28 @@ TEST_F(AudioTest, DeviceOutputFailsSoftWithOneWarning) {
   EXPECT_EQ(AudioMixer::output().sampleRate(), 48000);
   Engine::Step(0.25f);
   EXPECT_FLOAT_EQ(s->time(), 0.5f);
+}
+
+// One long engine frame (a stall) brings seconds of sound at once: the device is given the latest
+// quarter second of it, not all, which would leave the sound that far behind.
+TEST_F(AudioTest, TheDeviceQueueHoldsAQuarterSecondAtMost) {
+  const char* before = std::getenv("SDL_AUDIODRIVER");
+  std::string saved = before ? before : "";
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  auto device = engine::SdlAudioOutput::Open(error);
+  if (before)
+    ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    ::unsetenv("SDL_AUDIODRIVER");
+  ASSERT_NE(device, nullptr) << error;
+  const int rate = device->sampleRate(), channels = device->channels();
+  std::vector<float> twoSeconds(static_cast<size_t>(2 * rate * channels), 0.25f);
+  for (int write = 0; write < 2; ++write) {
+    device->Write(twoSeconds);
+    EXPECT_LE(device->queuedFrames(), rate / 4) << "write " << write;
+  }
+  EXPECT_GT(device->queuedFrames(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <zbar.h>
 
+#include <climits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -121,6 +122,7 @@ TEST(QRCodeEncoder, BadRequestsAreClearErrors) {
            {"abc", 20, 20, 0, "needs 21 x 21 pixels at least"},
            {"abc", 24, 24, 2, "needs 25 x 25"},
            {"abc", 128, 128, -1, "negative"},
+           {"abc", 128, 128, INT_MAX, "needs 4294967315 x 4294967315 pixels at least"},
            {std::string("a\0b", 3), 128, 128, 0, "zero byte"},
        }) {
     SCOPED_TRACE(c.says);

@@ -137,6 +137,31 @@ TEST_F(VideoPlayerTest, HandlersThatThrowOrDestroyThePlayer) {
   EXPECT_EQ(events.back(), "end@0.500000");  // the first player's end
 }
 
+// A handler that destroys the player at once and then goes on with what it holds (it is the
+// player's own field, gone with the player): it runs to its end.
+TEST_F(VideoPlayerTest, AHandlerGoesOnAfterDestroyingThePlayer) {
+  for (const char* which : {"prepared", "started", "end", "error"}) {
+    SCOPED_TRACE(which);
+    events.clear();
+    const bool error = std::string(which) == "error";
+    VideoPlayer* v = NewPlayer(error ? PathOf("missing.mp4") : VideoFile(), 0.5);
+    const std::string note = std::string("after ") + which + std::string(40, '.');  // held on the heap
+    auto destroyThenNote = [this, note](VideoPlayer* p) {
+      engine::Object::DestroyImmediate(p->gameObject());
+      events.push_back(note);
+    };
+    if (error) v->errorReceived = [destroyThenNote](VideoPlayer* p, const std::string&) { destroyThenNote(p); };
+    else if (std::string(which) == "prepared") v->prepareCompleted = destroyThenNote;
+    else if (std::string(which) == "started") v->started = destroyThenNote;
+    else v->loopPointReached = destroyThenNote;
+    v->Play();
+    Frames(4, 0.25f);
+    EXPECT_EQ(GameObject::Find("logo"), nullptr);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), note);
+  }
+}
+
 // Handlers written against the base component type (as the script layer's converted delegates
 // are) take the player's events as they are.
 TEST_F(VideoPlayerTest, HandlersTakingTheComponentFit) {

@@ -4,6 +4,7 @@
 
 #include "engine/render/scene_drawer.h"
 #include "engine/ui/raw_image.h"
+#include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/text/font.h"
 #include "render_fixture.h"
 
@@ -66,6 +67,50 @@ TEST_F(PictureTest, LaterSiblingsChildrenAndHigherCanvasesDrawOnTop) {
 // A 4 × 4 texture in quadrants: bottom red and green, top blue and white, in each format it may
 // have. (Quadrants of 2 × 2 texels: SDL 2.26's software renderer samples a 2 × 2 texture wrongly
 // when a quad's diagonal runs from bottom-left to top-right.)
+// A scroll view's viewport with a mask: its content shows inside the viewport only, a mask inside
+// it narrows that to their overlap, and what comes after the viewport is drawn unclipped again.
+TEST_F(PictureTest, AMaskClipsWhatLiesUnderItToItsRectangle) {
+  RectTransform* canvas = MakeCanvas();
+  Image* viewport = MakeImage(canvas, {100, 60}, {0, 0}, Color::Clear());
+  RectMask2D* mask = viewport->gameObject()->AddComponent<RectMask2D>();
+  Image* content = MakeImage(viewport->transform(), {80, 200}, {0, 40}, kRed);  // runs far above and below
+  MakeImage(canvas, {20, 20}, {120, 60}, {0, 0, 1, 1});  // a later sibling, outside the viewport
+  Frame();
+  const PixelBox view = BoxOf({100, 60}, {0, 0});
+  const PixelBox column = BoxOf({80, 60}, {0, 0});  // the content's part inside the viewport
+  EXPECT_TRUE(AllOf(column.Inset(1), kRed32));
+  EXPECT_TRUE(AllOf(BoxOf({20, 20}, {120, 60}).Inset(1), {0, 0, 255, 255})) << "the clip ends with the viewport";
+  auto redOutside = [&](PixelBox b) {
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if ((x < b.x0 || x >= b.x1 || y < b.y0 || y >= b.y1) && SameColor(display->PixelAt(x, y), kRed32)) ++n;
+    return n;
+  };
+  EXPECT_EQ(redOutside(view), 0);
+
+  // An inner mask reaching past the viewport's right edge: only the overlap shows.
+  Image* inner = MakeImage(viewport->transform(), {60, 40}, {40, 0}, Color::Clear());
+  inner->gameObject()->AddComponent<RectMask2D>();
+  content->transform()->SetParent(inner->transform(), false);
+  Frame();
+  const PixelBox innerBox = BoxOf({60, 40}, {40, 0});
+  const PixelBox overlap{innerBox.x0, innerBox.y0, view.x1, innerBox.y1};
+  EXPECT_TRUE(AllOf(overlap.Inset(1), kRed32));
+  EXPECT_EQ(redOutside(overlap), 0);
+
+  // A disabled mask clips nothing; a mask of no size hides everything under it.
+  inner->gameObject()->GetComponent<RectMask2D>()->set_enabled(false);
+  mask->set_enabled(false);
+  Frame();
+  EXPECT_GT(redOutside(view), 0);
+  mask->set_enabled(true);
+  viewport->rectTransform()->set_sizeDelta({0, 0});
+  Frame();
+  EXPECT_EQ(redOutside({0, 0, 0, 0}), 0);
+  EXPECT_TRUE(AllOf(BoxOf({20, 20}, {120, 60}).Inset(1), {0, 0, 255, 255}));
+}
+
 TEST_F(PictureTest, ARawImageShowsItsTextureTheRightWayUp) {
   const std::vector<Color32> quadrants{{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
   std::vector<Color32> pixels;

@@ -2,12 +2,15 @@
 // they draw in, and a material's texture offset.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "engine/assets/mesh_filter.h"
 #include "engine/assets/mesh_renderer.h"
 #include "engine/assets/sprite_renderer.h"
 #include "engine/core/camera.h"
+#include "engine/render/view_geometry.h"
 #include "render_fixture.h"
 
 using namespace engine;
@@ -217,6 +220,72 @@ TEST_F(SceneRendererTest, ACubeShowsTheFacesTowardTheCamera) {
   EXPECT_TRUE(SameColor(pixelOf({0, 0, -1}), kGreen32)) << ::testing::PrintToString(pixelOf({0, 0, -1}));
   EXPECT_TRUE(SameColor(pixelOf({0, 1, 0}), kBlue32)) << ::testing::PrintToString(pixelOf({0, 1, 0}));
   EXPECT_EQ(Count({0, 0, kWidth, kHeight}, [](Color32 c) { return SameColor(c, kRed32, 60); }), 0);
+}
+
+// A mesh whose lists were changed apart, so that triangles name vertices it no longer has: those
+// triangles are skipped, the others still draw.
+TEST_F(SceneRendererTest, TrianglesNamingMissingVerticesAreSkipped) {
+  MakeCamera(true);
+  auto mesh = Mesh::Quad();
+  GameObject* go = GameObject::Create("Quad");
+  go->transform()->set_localScale({4, 4, 1});
+  go->AddComponent<MeshFilter>()->sharedMesh = mesh;
+  go->AddComponent<MeshRenderer>()->material()->set_color({0, 0, 1, 1});
+  Frame();
+  ASSERT_TRUE(SameColor(display->PixelAt(160, 90), kBlue32));
+  const std::vector<int> whole = mesh->triangles;
+  for (const std::vector<int>& extra : {std::vector<int>{0, 1, 4}, std::vector<int>{-1, 0, 1}, std::vector<int>{0, 1000000, 2}}) {
+    SCOPED_TRACE(::testing::PrintToString(extra));
+    mesh->triangles = whole;
+    mesh->triangles.insert(mesh->triangles.end(), extra.begin(), extra.end());
+    Frame();
+    EXPECT_TRUE(AllOf(OrthoBox({0, 0}, {4, 4}).Inset(2), kBlue32));
+  }
+  mesh->triangles = whole;
+  mesh->vertices.resize(3);  // the second triangle's corner is gone
+  Frame();
+  EXPECT_GT(Count({0, 0, kWidth, kHeight}, [](Color32 c) { return SameColor(c, kBlue32); }), 0);
+}
+
+// A camera whose viewport rectangle is not a number draws nothing.
+TEST_F(SceneRendererTest, AViewportRectangleOfNotANumberIsEmpty) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Camera* cam = MakeCamera(true);
+  MakeSprite(Halves(kRed32, kRed32), 1, {0, 0, 0});
+  for (const Rect& r : {Rect{nan, 0, 1, 1}, Rect{0, nan, 1, 1}, Rect{0, 0, nan, 1}, Rect{0, 0, 1, nan}}) {
+    cam->rect = r;
+    EXPECT_EQ(cam->pixelRect().width * cam->pixelRect().height, 0);
+    Frame();
+    EXPECT_EQ(LitOutside({0, 0, 0, 0}), 0);
+  }
+}
+
+// Texture coordinates far from zero, or spanning very many repeats, still come out as a few pieces
+// within [0, 1]; coordinates that are not finite give none.
+TEST(ViewGeometryTest, TextureCoordinatesWrapIntoFewPiecesWhereverTheyLie) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float u0, u1;
+    size_t pieces;
+    float firstU0, firstU1;  // of the first piece's first and second corners
+  };
+  const float far = 33554432;  // 2^25: past it floats step by more than one
+  for (const Case& c : {Case{0.25f, 0.75f, 1, 0.25f, 0.75f}, Case{far, far + 4, 4, 0, 1}, Case{-far - 8, -far - 4, 4, 0, 1},
+                        Case{0, 1e6f, 1, 0, 1}, Case{0, inf, 0, 0, 0}, Case{-inf, 0, 0, 0, 0}}) {
+    SCOPED_TRACE(::testing::Message() << c.u0 << ".." << c.u1);
+    const Color white = Color::White();
+    ViewPolygon quad{{{0, 0, 1}, {c.u0, 0}, white}, {{1, 0, 1}, {c.u1, 0}, white}, {{1, 1, 1}, {c.u1, 1}, white}};
+    const std::vector<ViewPolygon> pieces = WrapTextureCoordinates(quad);
+    ASSERT_EQ(pieces.size(), c.pieces);
+    for (const ViewPolygon& p : pieces)
+      for (const ViewVertex& v : p) {
+        EXPECT_GE(v.uv.x, 0);
+        EXPECT_LE(v.uv.x, 1);
+      }
+    if (c.pieces == 0) continue;
+    EXPECT_FLOAT_EQ(pieces[0][0].uv.x, c.firstU0);
+    EXPECT_FLOAT_EQ(pieces[0][1].uv.x, c.firstU1);
+  }
 }
 
 // A world-space canvas sits among the renderers by its distance.

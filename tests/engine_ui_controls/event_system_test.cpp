@@ -3,6 +3,7 @@
 #include "controls_fixture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_system_ui_input_module.h"
+#include "engine/ui/rect_mask_2d.h"
 
 using namespace engine;
 using controls_test::ControlsFixture;
@@ -123,6 +124,26 @@ TEST_F(EventSystemTest, TheRaycastPicksTheTopmostGraphicAndSkipsThoseThatAreNoTa
   log.clear();
   ClickAt(900, 900);  // over nothing
   EXPECT_EQ(std::count(log.begin(), log.end(), "Under:click") + std::count(log.begin(), log.end(), "Over:click"), 0);
+}
+
+// Content scrolled out of a masked viewport takes no clicks where it is hidden; a disabled mask
+// hides nothing.
+TEST_F(EventSystemTest, AMaskedViewportTakesNoHitsForItsContentOutsideIt) {
+  RectTransform* viewport = Box("Viewport", 500, 500, 200, 100);
+  RectMask2D* mask = viewport->gameObject()->AddComponent<RectMask2D>();
+  Target("Row", 500, 560, 200, 80, viewport);  // its upper half lies above the viewport
+  struct Case {
+    float y;
+    bool maskOn;
+    int clicks;
+  };
+  for (const Case& c : {Case{530, true, 1}, Case{580, true, 0}, Case{580, false, 1}}) {
+    SCOPED_TRACE(::testing::Message() << "y " << c.y << (c.maskOn ? " masked" : " unmasked"));
+    mask->set_enabled(c.maskOn);
+    log.clear();
+    ClickAt(500, c.y);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Row:click"), c.clicks);
+  }
 }
 
 TEST_F(EventSystemTest, ADragBeginsPastTheThresholdFollowsThePointerAndEndsOnRelease) {

@@ -156,4 +156,37 @@ TEST_F(InputFieldTest, AnEndEditHandlerThatDestroysTheFieldIsSafe) {
   Frame();
 }
 
+// A handler that destroys the field at once, ahead of others: those after it still get the text.
+TEST_F(InputFieldTest, HandlersAfterOneThatDestroysTheFieldStillGetTheText) {
+  struct Case {
+    const char* what;
+    bool endEdit;                  // which event destroys it: the end of the edit or a change
+    void (*act)(InputField*);      // what the field is given once focused with "ab" typed
+    std::string seen;
+  };
+  const Case cases[] = {
+      {"typing", false, [](InputField*) { Type("c"); }, "abc"},
+      {"backspace", false, [](InputField*) { PressKey(KeyCode::Backspace); }, "a"},
+      {"set from code", false, [](InputField* f) { f->set_text("xyz"); }, "xyz"},
+      {"return", true, [](InputField*) { PressKey(KeyCode::Return); }, "ab"},
+      {"escape", true, [](InputField*) { PressKey(KeyCode::Escape); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputField* f = MakeField();
+    Focus(f);
+    Type("ab");
+    GameObject* go = f->gameObject();
+    Multicast<void(const std::string&)> handlers;
+    std::string seen = "none";
+    handlers.Add([go](const std::string&) { Object::DestroyImmediate(go); });
+    handlers.Add([&seen](const std::string& s) { seen = s; });
+    (c.endEdit ? f->onEndEdit : f->onValueChanged) = handlers;
+    c.act(f);
+    EXPECT_EQ(GameObject::Find("InputField"), nullptr);
+    EXPECT_EQ(seen, c.seen);
+    Frame();
+  }
+}
+
 }  // namespace

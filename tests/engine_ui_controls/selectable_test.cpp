@@ -91,4 +91,23 @@ TEST_F(SelectableTest, ADerivedControlOverridesSelectAndDeselect) {
   EXPECT_EQ(log, (std::vector<std::string>{"hooked select", "hooked deselect"}));
 }
 
+// Destroys its object at once when it loses the selection.
+class GoneOnDeselect : public Component, public IDeselectHandler {
+ public:
+  void OnDeselect(BaseEventData*) override { Object::DestroyImmediate(gameObject()); }
+};
+
+TEST_F(SelectableTest, TurningOffTheSelectionWhoseDeselectDestroysItEndsSafely) {
+  GameObject* go = Box("Button", 500, 500, 100, 40)->gameObject();
+  auto* button = go->AddComponent<Button>();
+  button->targetGraphic = go->AddComponent<Image>();
+  go->AddComponent<GoneOnDeselect>();
+  button->Select();
+  ASSERT_EQ(eventSystem->currentSelectedGameObject(), go);
+  button->set_interactable(false);
+  EXPECT_EQ(GameObject::Find("Button"), nullptr);
+  EXPECT_EQ(eventSystem->currentSelectedGameObject(), nullptr);
+  Frame();
+}
+
 }  // namespace

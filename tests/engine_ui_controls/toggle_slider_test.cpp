@@ -148,4 +148,33 @@ TEST_F(SliderTest, AVerticalSliderSteppedByUpAndDown) {
   EXPECT_EQ(s->handleRect()->anchorMin().y, 0.5f);
 }
 
+// A change of the range that moves the value tells the listeners; one of them may destroy the
+// slider at once, and the change ends there.
+TEST_F(SliderTest, ARangeChangeWhoseListenerDestroysTheSliderEndsSafely) {
+  struct Case {
+    const char* what;
+    void (*change)(Slider*);
+    float told;
+  };
+  const Case cases[] = {
+      {"minimum above the value", [](Slider* s) { s->set_minValue(0.75f); }, 0.75f},
+      {"maximum below the value", [](Slider* s) { s->set_maxValue(0.25f); }, 0.25f},
+      {"whole numbers", [](Slider* s) { s->set_wholeNumbers(true); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    values.clear();
+    Slider* s = MakeSlider();
+    s->set_value(0.5f);
+    s->set_value(0.6f);
+    GameObject* go = s->gameObject();
+    s->onValueChanged.Add([go](float) { Object::DestroyImmediate(go); });
+    c.change(s);
+    EXPECT_EQ(GameObject::Find("Slider"), nullptr);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_FLOAT_EQ(values.back(), c.told);
+    Frame();
+  }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/core/console.h"
@@ -192,6 +194,52 @@ TEST(TextGenerator, BestFitTakesTheLargestSizeThatShowsEverything) {
   // The brute force itself lands between the ends, or the two cases above would say little.
   EXPECT_EQ(LargestFittingSize(dejavu, "WAVE AVA", width30, oneLine, 25, 40), 30);
   EXPECT_EQ(LargestFittingSize(dejavu, "WAVE", kRoom, dejavu.LineHeight(27) + 0.25f, 18, 40), 27);
+}
+
+// Sizes past the largest pixel size, or below one pixel, or that the scale rounds to the same
+// pixel size, arrange alike: a range of any width is settled in a few tries, with the result of
+// trying every size downwards.
+TEST(TextGenerator, BestFitOverAnyRangeOfSizesGivesTheSizeATryOfEachWould) {
+  struct Case {
+    const char* name;
+    float width, height, scale;
+    int min, max, expected;
+  };
+  const Case cases[] = {
+      {"fits at the widest maximum", kRoom, kRoom, 1, 1, INT_MAX, INT_MAX},
+      // At zero pixels nothing has a size that could overflow.
+      {"fits nowhere above zero pixels", 1, 1, 1, INT_MIN, INT_MAX, 0},
+      {"fits nowhere down to the minimum", 1, 1, 1, 1, INT_MAX, 1},
+      {"fits only at a small size", 40, 14, 1, INT_MIN, INT_MAX, -1},
+      {"a scale that rounds sizes together", 90, 40, 2.37f, 1, 1000000, -1},
+      {"a small scale", kRoom / 20, kRoom / 20, 0.05f, 1, INT_MAX, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto s = Settings(c.width, c.height, 12);
+    s.scaleFactor = c.scale;
+    s.resizeTextForBestFit = true;
+    s.resizeTextMinSize = c.min;
+    s.resizeTextMaxSize = c.max;
+    TextGenerator g;
+    ASSERT_TRUE(g.Populate("AVA", s));
+    int expected = c.expected;
+    if (expected == -1) {
+      // A plain generation at each size downwards, from the first at the largest pixel size.
+      int top = 1;
+      while (engine::PixelSize(top, c.scale) < engine::Font::kMaxPixelSize) ++top;
+      auto plain = s;
+      plain.resizeTextForBestFit = false;
+      for (int size = std::min(c.max, top); size >= std::max(c.min, 1) && expected == -1; --size) {
+        plain.fontSize = size;
+        TextGenerator p;
+        p.Populate("AVA", plain);
+        if (p.characterCountVisible() == 3) expected = size == top ? c.max : size;
+      }
+      ASSERT_GT(expected, 1) << "the case should fit at some size below the largest";
+    }
+    EXPECT_EQ(g.fontSizeUsedForBestFit(), expected);
+  }
 }
 
 TEST(TextGenerator, ChineseTextMeasuresAndItsGlyphsAreInTheAtlas) {

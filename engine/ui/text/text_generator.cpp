@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 
@@ -350,6 +351,19 @@ void TextGenerator::Invalidate() {
   rectExtents_ = {};
 }
 
+namespace {
+// The largest font size below `size` whose pixel size is under `px`, the pixel size of `size` at
+// the scale (positive). round(f * scale) < px just when f * scale < px - 0.5: the search starts
+// there and settles the float rounding by steps.
+int64_t LargestSizeBelowPixels(int64_t size, int px, float scale) {
+  const double start = std::min(static_cast<double>(size - 1), std::floor((px - 0.5) / static_cast<double>(scale)));
+  int64_t below = static_cast<int64_t>(start);
+  while (below + 1 < size && PixelSize(static_cast<int>(below + 1), scale) < px) ++below;
+  while (below >= 0 && PixelSize(static_cast<int>(below), scale) >= px) --below;
+  return below;
+}
+}  // namespace
+
 void TextGenerator::Generate(std::string_view str, const TextGenerationSettings& s) {
   Invalidate();
   Font& font = *s.font;
@@ -364,13 +378,19 @@ void TextGenerator::Generate(std::string_view str, const TextGenerationSettings&
   if (s.resizeTextForBestFit) {
     const int shown = ShownUnits(items);
     fontSize = s.resizeTextMinSize;
-    for (int size = s.resizeTextMaxSize; size >= s.resizeTextMinSize; --size) {
-      Arrangement a = arranger.Arrange(PixelSize(size, s.scaleFactor));
+    for (int64_t size = s.resizeTextMaxSize; size >= s.resizeTextMinSize;) {
+      const int px = PixelSize(static_cast<int>(size), s.scaleFactor);
+      Arrangement a = arranger.Arrange(px);
       if (a.visibleUnits == shown) {
-        fontSize = size;
+        fontSize = static_cast<int>(size);
         fitted = std::move(a);
         break;
       }
+      // The sizes below that come out at the same pixel size arrange alike: the next try is the
+      // largest size at fewer pixels (none below zero pixels, nor at a scale that is not positive,
+      // where every size comes out at zero).
+      if (px == 0 || !(s.scaleFactor > 0)) break;
+      size = LargestSizeBelowPixels(size, px, s.scaleFactor);
     }
   }
   fontSizeUsedForBestFit_ = fontSize;
