@@ -222,6 +222,7 @@ int main(int argc, char** argv) {
     if (display) display->Finish();
     // A quit asked for during the run has been announced by the main loop already.
     if (!engine::Application::quitRequested()) engine::Engine::NotifyQuit();
+    engine::Engine::Shutdown();
     if (!StdoutWritten()) return 1;
   } catch (const std::exception& e) {
     PrintProblem(e.what());

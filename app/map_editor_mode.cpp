@@ -33,6 +33,7 @@ int RunMapEditor(const std::string& songPath, const std::function<std::unique_pt
     engine::Engine::Run(frames.value_or(window && display ? 0 : kHeadlessFrames));
     if (display) display->Finish();
     engine::Engine::NotifyQuit();
+    engine::Engine::Shutdown();
   } catch (const std::exception& e) {
     printProblem(e.what());
     return 1;

@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -185,6 +186,11 @@ void Engine::SendMessage(const std::string& objectName, const std::string& metho
 
 bool Engine::inFrame() { return World::Get().inFrame(); }
 bool Engine::isMainThread() { return std::this_thread::get_id() == L().mainThread; }
+
+void Engine::Shutdown() {
+  if (inFrame()) throw std::logic_error("Engine::Shutdown inside a frame");
+  World::Get().Clear();
+}
 
 void Engine::ResetForTests() {
   ++L().resets;

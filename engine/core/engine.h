@@ -17,6 +17,9 @@ class Engine {
   // Pause and resume, and the quit notification, to every woken component on an active object.
   static void SetPaused(bool paused);
   static void NotifyQuit();
+  // The end of a run: every scene object is destroyed (their OnDisable and OnDestroy run) and every
+  // routine ends, so that nothing of the scene outlives the program's main function.
+  static void Shutdown();
 
   // Per-frame work of engine services (HTTP pump, socket events), run after input each frame.
   using ServiceId = int;
