@@ -71,7 +71,10 @@ bool ScriptEntryType::ResolveMethod(lua_State* L, EntryMethod method) {
   return methods_[static_cast<size_t>(method)].valid();
 }
 
-bool ScriptEntryType::Found(engine::AppDomain& domain) { return table_.valid() || Resolve(domain.state()); }
+// A type only reached through a metatable is not remembered; its calls go to the domain by name.
+bool ScriptEntryType::Found(engine::AppDomain& domain) {
+  return table_.valid() || Resolve(domain.state()) || domain.HasType(typeName_);
+}
 
 void ScriptEntryType::Reset() {
   table_ = {};

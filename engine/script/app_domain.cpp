@@ -44,13 +44,9 @@ int Panic(lua_State* L) {
   std::abort();
 }
 
-// Runs in the domain's protected call: resolves the entry type and method by name and calls it.
-// Arguments: type name, method name, then the method's arguments. Plain C API only, no C++ object
-// lives in this frame.
-int InvokeByName(lua_State* L) {
-  const char* type = lua_tostring(L, 1);
-  const char* method = lua_tostring(L, 2);
-  int nargs = lua_gettop(L) - 2;
+// Inside a protected call: pushes the table named `type` ("A.B" walks nested tables, through
+// their metatables as any script read does); false, with something else pushed, when there is none.
+bool PushTypeByName(lua_State* L, const char* type) {
   lua_pushglobaltable(L);
   const char* p = type;
   for (;;) {
@@ -59,10 +55,26 @@ int InvokeByName(lua_State* L) {
     lua_pushlstring(L, p, len);
     lua_gettable(L, -2);
     lua_remove(L, -2);
-    if (!lua_istable(L, -1)) return luaL_error(L, "type '%s' is not defined", type);
-    if (!dot) break;
+    if (!lua_istable(L, -1)) return false;
+    if (!dot) return true;
     p = dot + 1;
   }
+}
+
+// Runs in the domain's protected call: whether the type named by argument 1 is defined.
+int HasTypeByName(lua_State* L) {
+  lua_pushboolean(L, PushTypeByName(L, lua_tostring(L, 1)));
+  return 1;
+}
+
+// Runs in the domain's protected call: resolves the entry type and method by name and calls it.
+// Arguments: type name, method name, then the method's arguments. Plain C API only, no C++ object
+// lives in this frame.
+int InvokeByName(lua_State* L) {
+  const char* type = lua_tostring(L, 1);
+  const char* method = lua_tostring(L, 2);
+  int nargs = lua_gettop(L) - 2;
+  if (!PushTypeByName(L, type)) return luaL_error(L, "type '%s' is not defined", type);
   lua_getfield(L, -1, method);
   if (!lua_isfunction(L, -1)) return luaL_error(L, "type '%s' has no method '%s'", type, method);
   lua_remove(L, -2);
@@ -166,6 +178,16 @@ void AppDomain::Invoke(const std::string& type, const std::string& method, const
   lua_pushlstring(L_, method.data(), method.size());
   for (auto& a : args) script_detail::PushValue(L_, a);
   script_detail::ProtectedCall(L_, static_cast<int>(args.size()) + 2, 0);
+}
+
+bool AppDomain::HasType(const std::string& type) {
+  script_detail::CheckStack(L_, 4);
+  lua_pushcfunction(L_, HasTypeByName);
+  lua_pushlstring(L_, type.data(), type.size());
+  script_detail::ProtectedCall(L_, 1, 1);
+  bool found = lua_toboolean(L_, -1);
+  lua_pop(L_, 1);
+  return found;
 }
 
 namespace script_detail {

@@ -69,6 +69,42 @@ TEST_F(HostTest, GameStartComesRightAfterStartWhateverTheOrderOfAsking) {
   }
 }
 
+// The entry type is looked up by name the way the domain invokes it, so a logic whose tables are
+// filled on first use (through __index) runs like one that defines them outright.
+TEST_F(HostTest, AnEntryTypeReachedThroughMetatablesRuns) {
+  const std::string methods = R"lua(
+local M = {}
+local function rec(s) Debug.Log("entry " .. s) end
+function M.Start() rec("Start") end
+function M.GameStart() rec("GameStart") end
+function M.LateUpdate() rec("LateUpdate") end
+function M.Update() rec("Update") end
+)lua";
+  struct Case {
+    const char* name;
+    const char* tables;
+  };
+  const Case cases[] = {
+      {"the namespace fills Main", "HotFix_Project = setmetatable({}, {__index = function(t, k) return k == 'Main' and M or nil end})"},
+      {"the globals fill the namespace", "setmetatable(_G, {__index = function(t, k) if k == 'HotFix_Project' then return { Main = M } end end})"},
+      {"Main lends its methods", "HotFix_Project = { Main = setmetatable({}, {__index = M}) }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    WriteAssembly(methods + c.tables);
+    bool failed = false;
+    HotFixManager::OnLoadFailed = [&](const std::string&) { failed = true; };
+    HotFixManager::Start();
+    HotFixManager::GameStart();
+    ASSERT_TRUE(FramesUntil([&] { return failed || Has("entry Start"); }));
+    EXPECT_FALSE(failed);
+    Frame();
+    EXPECT_EQ(Entries(), (Strings{"Start", "GameStart", "LateUpdate", "Update", "LateUpdate"}));
+  }
+}
+
 TEST_F(HostTest, PauseAndQuitBeforeTheLoadReachNothingAndAreNotQueued) {
   WriteAssembly(kRecorder);
   HotFixManager::Pause(true);
