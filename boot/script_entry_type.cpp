@@ -37,7 +37,9 @@ void ScriptEntryType::Call(engine::AppDomain& domain, EntryMethod method, const 
   // traceback handler, the function and a few arguments.
   if (args.size() + 3 > LUA_MINSTACK) engine::script_detail::CheckStack(L, static_cast<int>(args.size()) + 3);
   if (!PushMethod(domain, method)) return domain.Invoke(typeName_, ToString(method), args);
-  for (const auto& a : args) engine::script_detail::PushValue(L, a);
+  engine::script_detail::PushOrReset(L, lua_gettop(L) - 2, [&] {
+    for (const auto& a : args) engine::script_detail::PushValue(L, a);
+  });
   engine::script_detail::HandledCall(L, static_cast<int>(args.size()));
 }
 

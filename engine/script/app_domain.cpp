@@ -173,10 +173,13 @@ void AppDomain::LoadAssembly(std::string_view image, std::optional<std::string_v
 void AppDomain::Invoke(const std::string& type, const std::string& method, const std::vector<ScriptValue>& args) {
   if (debugger_) debugger_->ProcessRequests();
   script_detail::CheckStack(L_, static_cast<int>(args.size()) + 4);
+  const int top = lua_gettop(L_);
   lua_pushcfunction(L_, InvokeByName);
   lua_pushlstring(L_, type.data(), type.size());
   lua_pushlstring(L_, method.data(), method.size());
-  for (auto& a : args) script_detail::PushValue(L_, a);
+  script_detail::PushOrReset(L_, top, [&] {
+    for (auto& a : args) script_detail::PushValue(L_, a);
+  });
   script_detail::ProtectedCall(L_, static_cast<int>(args.size()) + 2, 0);
 }
 

@@ -44,7 +44,7 @@ class AppDomain {
   // The chunk name of an image loaded without symbols.
   static constexpr const char* kDefaultChunk = "=HotFix_Project";
   // The largest single block the interpreter may allocate; a larger request fails as a script error.
-  static constexpr size_t kMaxBlock = size_t{256} << 20;
+  static constexpr size_t kMaxBlock = script_detail::kMaxBlock;
 
   AppDomain();
   ~AppDomain();

@@ -171,6 +171,23 @@ function HotFix_Project.Main.Update() n = n + 1; if n == 1 then error("update br
   EXPECT_EQ(Entries(), (Strings{"LateUpdate", "Update", "LateUpdate"}));
 }
 
+// A message from the Android part too large for one script string fails in the host's call, as a
+// failing entry method does: the logic and the interpreter's stack go on as they were.
+TEST_F(HostTest, AMessageTooLargeForAScriptStringFailsAndTheLogicGoesOn) {
+  WriteAssembly(kRecorder);
+  HotFixManager::Start();
+  HotFixManager::GameStart();
+  ASSERT_TRUE(FramesUntilStarted());
+  console.clear();
+  lua_State* L = HotFixManager::Appdomain().state();
+  const int top = lua_gettop(L);
+  EXPECT_THROW(HotFixManager::SentMsg("OnCommonMsg", std::string(engine::AppDomain::kMaxBlock, '{')), std::length_error);
+  EXPECT_EQ(lua_gettop(L), top);
+  HotFixManager::SentMsg("pay", "1");
+  Frame();
+  EXPECT_EQ(Entries(), (Strings{"Msg pay 1", "Update", "LateUpdate"}));
+}
+
 // A failing entry call, with arguments or without, comes back as the script's message with its
 // traceback, and leaves the interpreter's stack as it found it, however often it fails or succeeds.
 TEST_F(HostTest, EntryCallsKeepTheStackBalancedAndFailuresCarryTheTraceback) {
