@@ -23,7 +23,8 @@ namespace {
 // The interpreter never sees an ordinary allocation fail: a failed allocation would raise a script
 // error from inside an API call, skipping whatever C++ frame made it. Out of memory ends the process.
 // A single block beyond kMaxBlock is refused instead: only a script building a runaway string or
-// table asks for one (the C++ side never pushes one), and it gets a script error, not an abort.
+// table asks for one (the C++ side refuses a text that large before pushing it, PushString), and it
+// gets a script error, not an abort.
 void* Allocate(void*, void* ptr, size_t, size_t size) {
   if (size == 0) {
     std::free(ptr);
