@@ -222,10 +222,16 @@ void HotFixManager::Update() {
     IsDomainTaskOver.store(false, std::memory_order_relaxed);
     // A chunk that runs but defines no entry type is as broken as one that does not load: the
     // domain goes, so nothing of it stays reachable.
-    if (loadFailure_.empty() && !AppConfig::IsLocalScript && !EntryType().Found(Appdomain())) {
-      loadFailure_ = "it defines no entry type " + EntryType().typeName();
-      EntryType().Reset();
-      _appDomain.reset();
+    if (loadFailure_.empty() && !AppConfig::IsLocalScript) {
+      try {
+        if (!EntryType().Found(Appdomain())) loadFailure_ = "it defines no entry type " + EntryType().typeName();
+      } catch (const std::exception& e) {
+        loadFailure_ = "its entry type " + EntryType().typeName() + " cannot be looked up: " + e.what();
+      }
+      if (!loadFailure_.empty()) {
+        EntryType().Reset();
+        _appDomain.reset();
+      }
     }
     if (!loadFailure_.empty()) {
       LoadFailed("assembly", loadFailure_);

@@ -37,7 +37,9 @@ void ScriptEntryType::Call(engine::AppDomain& domain, EntryMethod method, const 
   // traceback handler, the function and a few arguments.
   if (args.size() + 3 > LUA_MINSTACK) engine::script_detail::CheckStack(L, static_cast<int>(args.size()) + 3);
   if (!PushMethod(domain, method)) return domain.Invoke(typeName_, ToString(method), args);
-  for (const auto& a : args) engine::script_detail::PushValue(L, a);
+  engine::script_detail::PushOrReset(L, lua_gettop(L) - 2, [&] {
+    for (const auto& a : args) engine::script_detail::PushValue(L, a);
+  });
   engine::script_detail::HandledCall(L, static_cast<int>(args.size()));
 }
 
@@ -71,7 +73,10 @@ bool ScriptEntryType::ResolveMethod(lua_State* L, EntryMethod method) {
   return methods_[static_cast<size_t>(method)].valid();
 }
 
-bool ScriptEntryType::Found(engine::AppDomain& domain) { return table_.valid() || Resolve(domain.state()); }
+// A type only reached through a metatable is not remembered; its calls go to the domain by name.
+bool ScriptEntryType::Found(engine::AppDomain& domain) {
+  return table_.valid() || Resolve(domain.state()) || domain.HasType(typeName_);
+}
 
 void ScriptEntryType::Reset() {
   table_ = {};

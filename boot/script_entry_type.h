@@ -29,7 +29,8 @@ class ScriptEntryType {
   void Call(engine::AppDomain& domain, EntryMethod method);
   // Forgets what was resolved (the domain it came from is gone).
   void Reset();
-  // Whether the domain holds the entry type as a table (read without running any of the logic).
+  // Whether the domain holds the entry type as a table, looked up as the calls look it up: a
+  // failure of the logic during the lookup (a metamethod) throws engine::ScriptException.
   bool Found(engine::AppDomain& domain);
   const std::string& typeName() const { return typeName_; }
 

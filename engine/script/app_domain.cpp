@@ -23,7 +23,8 @@ namespace {
 // The interpreter never sees an ordinary allocation fail: a failed allocation would raise a script
 // error from inside an API call, skipping whatever C++ frame made it. Out of memory ends the process.
 // A single block beyond kMaxBlock is refused instead: only a script building a runaway string or
-// table asks for one (the C++ side never pushes one), and it gets a script error, not an abort.
+// table asks for one (the C++ side refuses a text that large before pushing it, PushString), and it
+// gets a script error, not an abort.
 void* Allocate(void*, void* ptr, size_t, size_t size) {
   if (size == 0) {
     std::free(ptr);
@@ -44,13 +45,9 @@ int Panic(lua_State* L) {
   std::abort();
 }
 
-// Runs in the domain's protected call: resolves the entry type and method by name and calls it.
-// Arguments: type name, method name, then the method's arguments. Plain C API only, no C++ object
-// lives in this frame.
-int InvokeByName(lua_State* L) {
-  const char* type = lua_tostring(L, 1);
-  const char* method = lua_tostring(L, 2);
-  int nargs = lua_gettop(L) - 2;
+// Inside a protected call: pushes the table named `type` ("A.B" walks nested tables, through
+// their metatables as any script read does); false, with something else pushed, when there is none.
+bool PushTypeByName(lua_State* L, const char* type) {
   lua_pushglobaltable(L);
   const char* p = type;
   for (;;) {
@@ -59,10 +56,26 @@ int InvokeByName(lua_State* L) {
     lua_pushlstring(L, p, len);
     lua_gettable(L, -2);
     lua_remove(L, -2);
-    if (!lua_istable(L, -1)) return luaL_error(L, "type '%s' is not defined", type);
-    if (!dot) break;
+    if (!lua_istable(L, -1)) return false;
+    if (!dot) return true;
     p = dot + 1;
   }
+}
+
+// Runs in the domain's protected call: whether the type named by argument 1 is defined.
+int HasTypeByName(lua_State* L) {
+  lua_pushboolean(L, PushTypeByName(L, lua_tostring(L, 1)));
+  return 1;
+}
+
+// Runs in the domain's protected call: resolves the entry type and method by name and calls it.
+// Arguments: type name, method name, then the method's arguments. Plain C API only, no C++ object
+// lives in this frame.
+int InvokeByName(lua_State* L) {
+  const char* type = lua_tostring(L, 1);
+  const char* method = lua_tostring(L, 2);
+  int nargs = lua_gettop(L) - 2;
+  if (!PushTypeByName(L, type)) return luaL_error(L, "type '%s' is not defined", type);
   lua_getfield(L, -1, method);
   if (!lua_isfunction(L, -1)) return luaL_error(L, "type '%s' has no method '%s'", type, method);
   lua_remove(L, -2);
@@ -161,11 +174,24 @@ void AppDomain::LoadAssembly(std::string_view image, std::optional<std::string_v
 void AppDomain::Invoke(const std::string& type, const std::string& method, const std::vector<ScriptValue>& args) {
   if (debugger_) debugger_->ProcessRequests();
   script_detail::CheckStack(L_, static_cast<int>(args.size()) + 4);
+  const int top = lua_gettop(L_);
   lua_pushcfunction(L_, InvokeByName);
   lua_pushlstring(L_, type.data(), type.size());
   lua_pushlstring(L_, method.data(), method.size());
-  for (auto& a : args) script_detail::PushValue(L_, a);
+  script_detail::PushOrReset(L_, top, [&] {
+    for (auto& a : args) script_detail::PushValue(L_, a);
+  });
   script_detail::ProtectedCall(L_, static_cast<int>(args.size()) + 2, 0);
+}
+
+bool AppDomain::HasType(const std::string& type) {
+  script_detail::CheckStack(L_, 4);
+  lua_pushcfunction(L_, HasTypeByName);
+  lua_pushlstring(L_, type.data(), type.size());
+  script_detail::ProtectedCall(L_, 1, 1);
+  bool found = lua_toboolean(L_, -1);
+  lua_pop(L_, 1);
+  return found;
 }
 
 namespace script_detail {

@@ -44,7 +44,7 @@ class AppDomain {
   // The chunk name of an image loaded without symbols.
   static constexpr const char* kDefaultChunk = "=HotFix_Project";
   // The largest single block the interpreter may allocate; a larger request fails as a script error.
-  static constexpr size_t kMaxBlock = size_t{256} << 20;
+  static constexpr size_t kMaxBlock = script_detail::kMaxBlock;
 
   AppDomain();
   ~AppDomain();
@@ -57,6 +57,9 @@ class AppDomain {
   // Calls the static method `method` of the table named `type` ("A.B" walks nested tables) with
   // `args`; the results are dropped.
   void Invoke(const std::string& type, const std::string& method, const std::vector<ScriptValue>& args = {});
+  // Whether `type` names a table, looked up as Invoke looks it up; a failure of the logic during the
+  // lookup (a metamethod) throws ScriptException.
+  bool HasType(const std::string& type);
   // Runs a text chunk (tests, the developer console).
   void DoString(std::string_view text, const std::string& chunkName = "=console");
 

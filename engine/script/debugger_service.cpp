@@ -139,6 +139,7 @@ void DebuggerService::StopHere(lua_State* L, const char* reason) {
   pausePending_ = false;
   channel_.pauseRequested.store(false);
   step_ = Step::None;
+  ReleaseStepState();
   stopped_ = true;
   resume_ = false;
   inspector_.Begin(L, true);
@@ -245,6 +246,7 @@ void DebuggerService::Detach() {
   breakpoints_.clear();
   breakpointLines_.clear();
   step_ = Step::None;
+  ReleaseStepState();
   pausePending_ = false;
   channel_.pauseRequested.store(false);
   resume_ = true;
@@ -253,10 +255,24 @@ void DebuggerService::Detach() {
 
 void DebuggerService::Resume(Step step) {
   if (step != Step::None && !stopped_) throw DebuggerRequestError("the script is not stopped");
+  ReleaseStepState();
   step_ = step;
-  stepState_ = inspector_.state();
-  stepDepth_ = step == Step::None ? 0 : Depth(stepState_);
+  if (step != Step::None) {
+    stepState_ = inspector_.state();
+    stepDepth_ = Depth(stepState_);
+    if (stepState_ != domain_.state()) {
+      lua_pushthread(stepState_);
+      stepStateRef_ = luaL_ref(stepState_, LUA_REGISTRYINDEX);
+    }
+  }
   resume_ = true;
+}
+
+void DebuggerService::ReleaseStepState() {
+  if (stepStateRef_ != LUA_NOREF) luaL_unref(domain_.state(), LUA_REGISTRYINDEX, stepStateRef_);
+  stepStateRef_ = LUA_NOREF;
+  stepState_ = nullptr;
+  stepDepth_ = 0;
 }
 
 std::string DebuggerService::ChunkOf(const std::string& path) const {

@@ -80,6 +80,8 @@ class DebuggerService {
   static void HookRegisteredCoroutines(lua_State* L, int mask);
   void Detach();
   void Resume(Step step);
+  // Lets go of the coroutine a step was begun in.
+  void ReleaseStepState();
   std::string ChunkOf(const std::string& path) const;
 
   void OnInitialize(const nlohmann::json& args, nlohmann::json& body);
@@ -111,7 +113,10 @@ class DebuggerService {
   bool resume_ = false;      // StopHere returns after this request
   bool pausePending_ = false;
   Step step_ = Step::None;
+  // The state a step was begun in; a coroutine is kept alive by `stepStateRef_` while the step
+  // lasts, since the hook is set on it again whenever the requests change.
   lua_State* stepState_ = nullptr;
+  int stepStateRef_ = -2;  // LUA_NOREF
   int stepDepth_ = 0;
   // Breakpoint lines by chunk name, and every such line for a quick first test.
   std::unordered_map<std::string, std::set<int>> breakpoints_;

@@ -101,8 +101,9 @@ class Shape<R(A...)> final : public DelegateShape {
     lua_State* L = ref.state();
     if (!L) throw std::runtime_error("the script domain of this delegate has closed");
     script_detail::CheckStack(L, static_cast<int>(sizeof...(A)) + 3);
+    const int top = lua_gettop(L);
     ref.Push(L);
-    (LuaValueOf<A>::Push(L, a), ...);
+    script_detail::PushOrReset(L, top, [&] { (LuaValueOf<A>::Push(L, a), ...); });
     if constexpr (std::is_void_v<R>) {
       script_detail::ProtectedCall(L, sizeof...(A), 0);
     } else {

@@ -1,6 +1,7 @@
 #include "engine/script/lua_call.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "engine/core/guarded_call.h"
 #include "engine/script/script_exception.h"
@@ -51,6 +52,15 @@ void ThrowHandledCallError(lua_State* L) {
   std::string text = ErrorText(L);
   lua_pop(L, 2);
   ThrowScriptError(text);
+}
+
+void PushString(lua_State* L, const char* data, size_t size) {
+  // Room for the interpreter's string header, with some to spare.
+  constexpr size_t kHeader = 64;
+  if (size > kMaxBlock - kHeader) {
+    throw std::length_error("a text of " + std::to_string(size) + " bytes is too large for a script string");
+  }
+  lua_pushlstring(L, data, size);
 }
 
 void CheckStack(lua_State* L, int n) {

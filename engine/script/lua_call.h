@@ -7,6 +7,7 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
 #include <string>
 
 namespace engine::script_detail {
@@ -32,6 +33,26 @@ inline void HandledCall(lua_State* L, int nargs) {
   int status = lua_pcall(L, nargs, 0, -(nargs + 2));
   if (status != LUA_OK) [[unlikely]] ThrowHandledCallError(L);
   lua_pop(L, 1);
+}
+
+// The largest single block the interpreter may allocate; a larger request fails as a script error.
+inline constexpr size_t kMaxBlock = size_t{256} << 20;
+
+// Pushes `size` bytes as a script string. Bytes too many for one block of the interpreter throw
+// std::length_error before it is asked: from C++ the failure stays a C++ exception, inside a bound
+// call it becomes a script error, and no interpreter error is raised where nothing protects it.
+void PushString(lua_State* L, const char* data, size_t size);
+
+// Runs `push`, which pushes a call's arguments; when it throws (an argument the interpreter cannot
+// take), the stack goes back to `top` before the exception passes on.
+template <class Push>
+void PushOrReset(lua_State* L, int top, Push&& push) {
+  try {
+    push();
+  } catch (...) {
+    lua_settop(L, top);
+    throw;
+  }
 }
 
 // Splits "message\nstack traceback:\n..." and throws it as a ScriptException.

@@ -25,6 +25,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/script/lua_call.h"
 #include "engine/script/script_value.h"
 
 namespace engine {
@@ -90,7 +91,7 @@ struct LuaValue<T> {
 
 template <>
 struct LuaValue<std::string> {
-  static void Push(lua_State* L, const std::string& s) { lua_pushlstring(L, s.data(), s.size()); }
+  static void Push(lua_State* L, const std::string& s) { script_detail::PushString(L, s.data(), s.size()); }
   static std::string Get(lua_State* L, int i) {
     if (lua_type(L, i) != LUA_TSTRING) script_detail::BadArgument(L, i, "string");
     size_t n = 0;
@@ -103,7 +104,7 @@ struct LuaValue<std::string> {
 template <>
 struct LuaValue<std::vector<uint8_t>> {
   static void Push(lua_State* L, const std::vector<uint8_t>& b) {
-    lua_pushlstring(L, reinterpret_cast<const char*>(b.data()), b.size());
+    script_detail::PushString(L, reinterpret_cast<const char*>(b.data()), b.size());
   }
   static std::vector<uint8_t> Get(lua_State* L, int i) {
     if (lua_type(L, i) != LUA_TSTRING) script_detail::BadArgument(L, i, "string of bytes");

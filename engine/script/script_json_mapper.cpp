@@ -43,7 +43,7 @@ void PushJson(lua_State* L, const ordered_json& j, int depth) {
     case ordered_json::value_t::number_float: lua_pushnumber(L, j.get<double>()); return;
     case ordered_json::value_t::string: {
       const auto& s = j.get_ref<const std::string&>();
-      lua_pushlstring(L, s.data(), s.size());
+      script_detail::PushString(L, s.data(), s.size());
       return;
     }
     case ordered_json::value_t::array: {
@@ -65,9 +65,9 @@ void PushJson(lua_State* L, const ordered_json& j, int depth) {
       lua_createtable(L, static_cast<int>(j.size()), 0);  // key order
       lua_Integer i = 1;
       for (auto& [k, item] : j.items()) {
-        lua_pushlstring(L, k.data(), k.size());
+        script_detail::PushString(L, k.data(), k.size());
         lua_rawseti(L, -2, i++);
-        lua_pushlstring(L, k.data(), k.size());
+        script_detail::PushString(L, k.data(), k.size());
         PushJson(L, item, depth + 1);
         lua_rawset(L, -4);
       }
@@ -183,8 +183,7 @@ ordered_json ReadJson(lua_State* L, int index, int depth) {
 
 int ToJson(lua_State* L) {
   std::string text = ReadJson(L, 1, 0).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-  if (text.size() >= AppDomain::kMaxBlock) throw std::length_error("the JSON text is too large for a script string");
-  lua_pushlstring(L, text.data(), text.size());
+  script_detail::PushString(L, text.data(), text.size());
   return 1;
 }
 

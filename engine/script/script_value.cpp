@@ -44,7 +44,7 @@ void PushValue(lua_State* L, const ScriptValue& v) {
     void operator()(bool b) const { lua_pushboolean(L, b); }
     void operator()(int64_t i) const { lua_pushinteger(L, i); }
     void operator()(double d) const { lua_pushnumber(L, d); }
-    void operator()(const std::string& s) const { lua_pushlstring(L, s.data(), s.size()); }
+    void operator()(const std::string& s) const { PushString(L, s.data(), s.size()); }
     void operator()(const Ref<Object>& o) const { PushObject(L, o.get(), typeid(Object)); }
     void operator()(const ScriptRef& r) const { r.Push(L); }
   };

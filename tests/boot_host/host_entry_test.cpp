@@ -69,6 +69,42 @@ TEST_F(HostTest, GameStartComesRightAfterStartWhateverTheOrderOfAsking) {
   }
 }
 
+// The entry type is looked up by name the way the domain invokes it, so a logic whose tables are
+// filled on first use (through __index) runs like one that defines them outright.
+TEST_F(HostTest, AnEntryTypeReachedThroughMetatablesRuns) {
+  const std::string methods = R"lua(
+local M = {}
+local function rec(s) Debug.Log("entry " .. s) end
+function M.Start() rec("Start") end
+function M.GameStart() rec("GameStart") end
+function M.LateUpdate() rec("LateUpdate") end
+function M.Update() rec("Update") end
+)lua";
+  struct Case {
+    const char* name;
+    const char* tables;
+  };
+  const Case cases[] = {
+      {"the namespace fills Main", "HotFix_Project = setmetatable({}, {__index = function(t, k) return k == 'Main' and M or nil end})"},
+      {"the globals fill the namespace", "setmetatable(_G, {__index = function(t, k) if k == 'HotFix_Project' then return { Main = M } end end})"},
+      {"Main lends its methods", "HotFix_Project = { Main = setmetatable({}, {__index = M}) }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    WriteAssembly(methods + c.tables);
+    bool failed = false;
+    HotFixManager::OnLoadFailed = [&](const std::string&) { failed = true; };
+    HotFixManager::Start();
+    HotFixManager::GameStart();
+    ASSERT_TRUE(FramesUntil([&] { return failed || Has("entry Start"); }));
+    EXPECT_FALSE(failed);
+    Frame();
+    EXPECT_EQ(Entries(), (Strings{"Start", "GameStart", "LateUpdate", "Update", "LateUpdate"}));
+  }
+}
+
 TEST_F(HostTest, PauseAndQuitBeforeTheLoadReachNothingAndAreNotQueued) {
   WriteAssembly(kRecorder);
   HotFixManager::Pause(true);
@@ -133,6 +169,23 @@ function HotFix_Project.Main.Update() n = n + 1; if n == 1 then error("update br
   EXPECT_NE(errors[0].find("update broke"), std::string::npos) << errors[0];
   // The failed Update leaves that frame's LateUpdate and the next frame as they are.
   EXPECT_EQ(Entries(), (Strings{"LateUpdate", "Update", "LateUpdate"}));
+}
+
+// A message from the Android part too large for one script string fails in the host's call, as a
+// failing entry method does: the logic and the interpreter's stack go on as they were.
+TEST_F(HostTest, AMessageTooLargeForAScriptStringFailsAndTheLogicGoesOn) {
+  WriteAssembly(kRecorder);
+  HotFixManager::Start();
+  HotFixManager::GameStart();
+  ASSERT_TRUE(FramesUntilStarted());
+  console.clear();
+  lua_State* L = HotFixManager::Appdomain().state();
+  const int top = lua_gettop(L);
+  EXPECT_THROW(HotFixManager::SentMsg("OnCommonMsg", std::string(engine::AppDomain::kMaxBlock, '{')), std::length_error);
+  EXPECT_EQ(lua_gettop(L), top);
+  HotFixManager::SentMsg("pay", "1");
+  Frame();
+  EXPECT_EQ(Entries(), (Strings{"Msg pay 1", "Update", "LateUpdate"}));
 }
 
 // A failing entry call, with arguments or without, comes back as the script's message with its

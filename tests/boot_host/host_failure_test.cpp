@@ -44,6 +44,8 @@ TEST_F(HostTest, ABrokenAssemblyStartsNothingReportsOnceAndKeepsTheQueue) {
       {"bad symbol image", kRecorder, "not json", "symbol image"},
       {"no entry type", "Other = { Main = { Start = function() end } }", std::nullopt, "HotFix_Project.Main"},
       {"entry type not a table", "HotFix_Project = { Main = 3 }", std::nullopt, "HotFix_Project.Main"},
+      {"entry type lookup fails", "HotFix_Project = setmetatable({}, {__index = function() error('no Main yet') end})",
+       std::nullopt, "no Main yet"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -127,6 +127,15 @@ class RawPeer {
     }
     return nullptr;
   }
+  // Attaches with one breakpoint at `line` of "/src/Main.lua"; each request answered.
+  void AttachWithBreakpoint(int line) {
+    Request("initialize");
+    Response();
+    Request("setBreakpoints", {{"source", {{"path", "/src/Main.lua"}}}, {"breakpoints", {{{"line", line}}}}});
+    Response();
+    Request("configurationDone");
+    Response();
+  }
   // The response to the last request, skipping events.
   json Response() {
     for (json m = Next(); !m.is_null(); m = Next())
@@ -174,6 +183,34 @@ class DebuggerTest : public script_test::ScriptTest {
     domain->debugger().Start(0);
     port = domain->debugger().port();
     ASSERT_GT(port, 0);
+  }
+  // Loads a logic with a frame method and a routine ("/src/Main.lua": line 4 in Sample.Update, line 8
+  // the routine's yield) and starts the service on a free port.
+  DebuggerService& StartTickSample() {
+    domain->LoadAssembly(R"lua(Sample = {}
+local n = 0
+function Sample.Update()
+  n = n + 1
+end
+function Sample.Tick()
+  while true do
+    coroutine.yield()
+  end
+end
+)lua",
+                         R"({"chunk": "@Main.lua", "sources": {"@Main.lua": "/src/Main.lua"}})");
+    domain->debugger().Start(0);
+    return domain->debugger();
+  }
+  // A coroutine of the domain that runs the global Sample.Tick, held by the registry reference `ref`.
+  lua_State* TickCoroutine(int& ref) {
+    lua_State* L = domain->state();
+    lua_State* co = lua_newthread(L);
+    ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_getglobal(co, "Sample");
+    lua_getfield(co, -1, "Tick");
+    lua_remove(co, -2);
+    return co;
   }
   int port = 0;
 };
@@ -359,37 +396,16 @@ TEST_F(DebuggerTest, BreakpointLinesBeyondTheLineRangeAreNotVerified) {
 }
 
 TEST_F(DebuggerTest, StepsOutPastTheHostIntoACoroutineMadeBeforeTheClient) {
-  domain->LoadAssembly(R"lua(Sample = {}
-local n = 0
-function Sample.Update()
-  n = n + 1
-end
-function Sample.Tick()
-  while true do
-    coroutine.yield()
-  end
-end
-)lua",
-                       R"({"chunk": "@Main.lua", "sources": {"@Main.lua": "/src/Main.lua"}})");
-  DebuggerService& service = domain->debugger();
-  service.Start(0);
+  DebuggerService& service = StartTickSample();
   lua_State* L = domain->state();
-  lua_State* co = lua_newthread(L);
-  int coRef = luaL_ref(L, LUA_REGISTRYINDEX);
-  lua_getglobal(co, "Sample");
-  lua_getfield(co, -1, "Tick");
-  lua_remove(co, -2);
+  int coRef = 0;
+  lua_State* co = TickCoroutine(coRef);
 
   std::atomic<bool> done{false};
   json atBreakpoint, afterStepOut;
   std::thread client([&] {
     RawPeer peer(nullptr, service.port());
-    peer.Request("initialize");
-    peer.Response();
-    peer.Request("setBreakpoints", {{"source", {{"path", "/src/Main.lua"}}}, {"breakpoints", {{{"line", 4}}}}});
-    peer.Response();
-    peer.Request("configurationDone");
-    peer.Response();
+    peer.AttachWithBreakpoint(4);
     if (!peer.Event("stopped").is_null()) {
       peer.Request("stackTrace", {{"threadId", 1}});
       atBreakpoint = peer.Response();
@@ -431,6 +447,64 @@ end
   EXPECT_GE(top["line"].get<int>(), 7);
   EXPECT_LE(top["line"].get<int>(), 9);
   EXPECT_EQ(lua_gethook(L), nullptr);
+}
+
+// A step begun in a coroutine that then never runs again (its routine stopped and dropped) keeps
+// the coroutine alive while the step lasts, since the service sets the hook on it again on the
+// client's later requests; the client's leaving lets it go.
+TEST_F(DebuggerTest, AStepKeepsItsCoroutineAliveUntilTheClientLeaves) {
+  DebuggerService& service = StartTickSample();
+  lua_State* L = domain->state();
+  int coRef = 0;
+  lua_State* co = TickCoroutine(coRef);
+  // Watched through a weak table: collected once nothing else holds it.
+  Run("seen = setmetatable({}, {__mode = 'v'})");
+  lua_getglobal(L, "seen");
+  lua_rawgeti(L, LUA_REGISTRYINDEX, coRef);
+  lua_rawseti(L, -2, 1);
+  lua_pop(L, 1);
+
+  std::atomic<bool> stepAsked{false}, dropped{false}, done{false};
+  json afterDrop;
+  std::thread client([&] {
+    RawPeer peer(nullptr, service.port());
+    peer.AttachWithBreakpoint(8);
+    if (!peer.Event("stopped").is_null()) {
+      peer.Request("setBreakpoints", {{"source", {{"path", "/src/Main.lua"}}}, {"breakpoints", json::array()}});
+      peer.Response();
+      stepAsked = true;
+      peer.Request("next", {{"threadId", 1}});
+      peer.Response();
+      while (!dropped) std::this_thread::yield();
+      peer.Request("threads");
+      afterDrop = peer.Response();
+    }
+    peer.Request("disconnect");
+    peer.Response();
+    done = true;
+  });
+  auto deadline = Clock::now() + std::chrono::seconds(20);
+  bool aliveWhileStepping = false;
+  while (!done && Clock::now() < deadline) {
+    domain->Invoke("Sample", "Update");
+    if (dropped) continue;
+    int nres = 0;
+    lua_resume(co, L, 0, &nres);
+    lua_pop(co, nres);
+    if (stepAsked) {
+      // The resume has come back, so the step has been taken: the routine is dropped.
+      luaL_unref(L, LUA_REGISTRYINDEX, coRef);
+      lua_gc(L, LUA_GCCOLLECT);
+      aliveWhileStepping = Eval("seen[1] ~= nil") == "true";
+      dropped = true;
+    }
+  }
+  client.join();
+  ASSERT_TRUE(afterDrop.is_object()) << "never stopped at the breakpoint";
+  EXPECT_EQ(afterDrop["success"], true);
+  EXPECT_TRUE(aliveWhileStepping);
+  lua_gc(L, LUA_GCCOLLECT);
+  EXPECT_EQ(Eval("seen[1]"), "nil");
 }
 
 TEST_F(DebuggerTest, ThePortIsASettingThatDefaultsTo56000) {

@@ -161,6 +161,35 @@ TEST_F(DelegateTest, ScriptErrorsInsideCallbacksReturnThroughCxxFramesAndBackToT
   EXPECT_EQ(lua_gettop(domain->state()), 0);
 }
 
+// A text from the shell too large for one script string fails before the interpreter is asked:
+// a C++ error with the stack as it was, or a script error inside a bound call, never an interpreter
+// error with no protected call to catch it (the end of the process) or one unwinding C++ frames.
+TEST_F(DelegateTest, TextsTooLargeForAScriptStringFailBeforeTheInterpreterIsAsked) {
+  const size_t huge = engine::AppDomain::kMaxBlock;
+  struct Native {};
+  domain->types().Add<Native>("Huge").Static("Text", [huge] { return std::string(huge, 'x'); });
+  domain->LoadAssembly("T = {} function T.Msg(t, m) got = #m end");
+  lua_State* L = domain->state();
+  const int top = lua_gettop(L);
+
+  std::vector<engine::ScriptValue> args;
+  args.emplace_back(std::string("pay"));
+  args.emplace_back(std::string(huge, 'x'));
+  EXPECT_THROW(domain->Invoke("T", "Msg", args), std::length_error);
+  EXPECT_EQ(lua_gettop(L), top);
+  auto cb = Convert<std::function<void(int, std::string)>>("rec");
+  EXPECT_THROW(cb(1, std::get<std::string>(args[1])), std::length_error);
+  EXPECT_EQ(lua_gettop(L), top);
+  args.clear();
+  EXPECT_NE(Eval("select(2, pcall(Huge.Text))").find("too large for a script string"), std::string::npos);
+
+  // Nothing was delivered, and the domain goes on.
+  EXPECT_EQ(Global("calls"), "0");
+  domain->Invoke("T", "Msg", {std::string("pay"), std::string("ok")});
+  EXPECT_EQ(Global("got"), "2");
+  EXPECT_EQ(lua_gettop(L), top);
+}
+
 TEST_F(DelegateTest, ACallbackThatOutlivesItsDomainFailsCleanly) {
   auto cb = Convert<std::function<void(int)>>("rec");
   domain.reset();

@@ -29,6 +29,11 @@ TEST_F(ScriptTest, LoadsAnAssemblyAndInvokesItsEntryMethodsByName) {
   domain->Invoke("HotFix_Project.Main", "Pause", {true});
   domain->Invoke("HotFix_Project.Main", "Count");  // results dropped
   EXPECT_EQ(Eval("table.concat(calls, '|')"), "Start|Msg:pay:{\"a\":1}|Pause:true");
+  // Types are found as Invoke finds them, through metatables too.
+  domain->DoString("Lazy = setmetatable({}, {__index = function(t, k) return k == 'Main' and HotFix_Project.Main end})");
+  for (const char* type : {"HotFix_Project.Main", "Lazy.Main"}) EXPECT_TRUE(domain->HasType(type)) << type;
+  for (const char* type : {"HotFix_Project.Other", "Lazy.Other", "calls.Start", "HotFix_Project.Main.Start"})
+    EXPECT_FALSE(domain->HasType(type)) << type;
   EXPECT_EQ(lua_gettop(domain->state()), 0);
 }
 
@@ -58,6 +63,11 @@ TEST_F(ScriptTest, MissingTypesMethodsAndBadChunksFailAsScriptErrors) {
   } cases[] = {
       {[&] { domain->Invoke("HotFix_Project.Other", "Start"); }, "type 'HotFix_Project.Other' is not defined"},
       {[&] { domain->Invoke("HotFix_Project.Main", "Nope"); }, "has no method 'Nope'"},
+      {[&] {
+         domain->DoString("Broken = setmetatable({}, {__index = function() error('lookup broke') end})");
+         domain->HasType("Broken.Main");
+       },
+       "lookup broke"},
       {[&] { domain->LoadAssembly("this is not lua"); }, "syntax error"},
       {[&] { domain->LoadAssembly("error('top level')"); }, "top level"},
   };
