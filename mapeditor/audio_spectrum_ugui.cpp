@@ -65,7 +65,9 @@ void AudioSpectrumUGUI::Start() {
   }
   audioClip = config->clipMusic;
   samples = audioClip ? audioClip->data() : std::span<const float>();
-  const engine::Rect r = static_cast<engine::RectTransform*>(rawImage->transform())->rect();
+  // A raw image on an object without a rectangle (one added from the logic) has no size: no room.
+  const auto* rect = dynamic_cast<const engine::RectTransform*>(rawImage->transform());
+  const engine::Rect r = rect ? rect->rect() : engine::Rect{};
   width = Truncated(r.width);
   height = Truncated(r.height);
   // Integer division of the value count by the columns: a texture wider than the song repeats the

@@ -35,7 +35,11 @@ std::optional<AudioClipTrackInfo> ImitateDataToolkit::LoadPlayerDataByJSON(const
   }
   if (!text) return std::nullopt;
   try {
-    return AudioClipTrackInfo::FromJson(*text);
+    AudioClipTrackInfo song = AudioClipTrackInfo::FromJson(*text);
+    // The map kept under a name is that song's map, and later saves must reach the same file: a
+    // file without a name, or carrying another one, would otherwise send them elsewhere.
+    song.name = name;
+    return song;
   } catch (const MapJsonError& e) {
     std::string kept;
     try {

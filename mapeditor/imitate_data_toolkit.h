@@ -17,7 +17,8 @@ class ImitateDataToolkit {
   // Keeps the map's JSON text under the name, replacing the one kept before. A save that fails is
   // logged as an error; the map kept before stays whole.
   static void SavePlayerDataByJSON(const std::string& name, const std::string& json);
-  // The map kept under the name, or none when none is kept. A kept file that is not a map loads as
+  // The map kept under the name, or none when none is kept; its `name` is the name it is kept under,
+  // whatever the file says, so that saving it replaces that same file. A kept file that is not a map loads as
   // none with a warning, and is moved aside so that the next save does not overwrite it.
   static std::optional<AudioClipTrackInfo> LoadPlayerDataByJSON(const std::string& name);
   // Forgets the map kept under the name.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <unordered_set>
 
 #include "engine/core/console.h"
 #include "engine/ui/button.h"
@@ -94,7 +95,13 @@ void ViewAudioTrack::Start() {
 void ViewAudioTrack::InitView() {
   tranElement = transform()->Find("Scroll View/Viewport/Content/RawImage");
   child_objects::RemoveAll(tranElement.get());
-  for (const ElementInfo& info : clipdata.listData) AddElement(info);
+  // The container is empty now, so the names placed here are all the markers it holds: a stored map
+  // of many elements is not searched through once per element.
+  std::unordered_set<std::string> placed;
+  for (const ElementInfo& info : clipdata.listData) {
+    std::string n = ElementInfo::MarkerName(info.timeNode);
+    if (placed.insert(n).second) PlaceMarker(info, n);
+  }
   auto* ticks = dynamic_cast<engine::RectTransform*>(tranTrackTime.get());
   if (!ticks || !prefTimeline) return;
   // A tick closer than one unit to the next would draw as one; a stored map claiming a longer song
@@ -125,10 +132,13 @@ void ViewAudioTrack::OnClickTrackElement(float time) {
 }
 
 void ViewAudioTrack::AddElement(const ElementInfo& info) {
+  const std::string n = ElementInfo::MarkerName(info.timeNode);
+  if (!child_objects::Named(tranElement.get(), n)) PlaceMarker(info, n);
+}
+
+void ViewAudioTrack::PlaceMarker(const ElementInfo& info, const std::string& n) {
   // A song of no length has no place on the track for an element.
   if (!(clipdata.time > 0) || !tranElement || !prefElement) return;
-  const std::string n = ElementInfo::MarkerName(info.timeNode);
-  if (child_objects::Named(tranElement.get(), n)) return;
   engine::GameObject* marker = MakeUnder(prefElement.get(), tranElement.get());
   if (!marker) return;
   const float x = (info.timeNode / clipdata.time) * static_cast<float>(distance) - static_cast<float>(distance / 2);

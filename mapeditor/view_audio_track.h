@@ -85,6 +85,8 @@ class ViewAudioTrack : public engine::Component {
   void SetView(int type);
   void InitView();
   void AddElement(const ElementInfo& info);
+  // A new marker of the element named n, whether or not one of that name stands already.
+  void PlaceMarker(const ElementInfo& info, const std::string& n);
   void DeleteElement(float time);
   // Hides the edit view, shows the preview again and rebuilds it (after a save or an edit-delete).
   void CloseEditView();

@@ -7,6 +7,7 @@
 #include "engine/assets/mesh_renderer.h"
 #include "engine/assets/sprite_renderer.h"
 #include "engine/core/random.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "mapeditor/imitate_data_toolkit.h"
@@ -168,6 +169,28 @@ TEST_F(ScreenTest, MapsOfHostileSongNamesStayInTheStoreAndReload) {
   ASSERT_EQ(again->clipdata.listData.size(), 1u);
   EXPECT_FLOAT_EQ(again->clipdata.listData[0].timeNode, 2.5f);
   EXPECT_EQ(ChildNames(Markers(again)), std::vector<std::string>{"250"});
+}
+
+TEST_F(ScreenTest, AStoredMapOfManyElementsOpensWithAMarkerForEachHundredthInTimeLinear) {
+  // Twenty thousand elements a hundredth apart, and a second element in each hundredth that shares
+  // its marker: every marker is placed once, without a search among the others for each element.
+  constexpr int kHundredths = 20'000;
+  AudioClipTrackInfo stored;
+  stored.name = "many";
+  stored.time = 200;
+  for (int i = 0; i < kHundredths; ++i) {
+    stored.listData.emplace_back(2, static_cast<float>(i) / 100, "{}");
+    stored.listData.emplace_back(3, (static_cast<float>(i) + 0.25f) / 100, "{}");
+  }
+  ImitateDataToolkit::SavePlayerDataByJSON("many", stored.ToJson());
+  ViewAudioTrack* s = Editor(SilentSong("many", 1));
+  engine::Transform* markers = Markers(s);
+  ASSERT_EQ(markers->childCount(), kHundredths);
+  for (int i : {0, 1, 12'345, kHundredths - 1}) {
+    engine::GameObject* m = markers->GetChild(i)->gameObject();
+    EXPECT_EQ(m->name(), std::to_string(i));
+    EXPECT_EQ(m->GetComponent<engine::Image>()->color(), (engine::Color{1, 235.0f / 255, 4.0f / 255, 1})) << i;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "editor_fixture.h"
+#include "engine/core/console.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic_raycaster.h"
@@ -148,6 +149,20 @@ TEST_F(WaveformTest, NoSongDrawsOnlyTheMiddleRowAndNoRoomDrawsNothing) {
   ASSERT_TRUE(texture);
   for (int col = 0; col < 6; ++col) EXPECT_EQ(RedRows(*texture, col), std::vector<int>{50});
   EXPECT_FALSE(Draw(Song("thin", {0.5f}), {0.5f, 40}));
+}
+
+TEST_F(WaveformTest, ARawImageWithoutARectangleHasNoRoomForAWaveform) {
+  GameObject* globe = GameObject::Create("Globe");
+  auto* config = globe->AddComponent<ImitateGlobe>();
+  config->clipMusic = Song("plain", {0.5f, -0.5f});
+  GameObject* plain = GameObject::Create("Plain");
+  auto* wave = plain->AddComponent<AudioSpectrumUGUI>();
+  wave->config = config;
+  wave->rawImage = plain->AddComponent<engine::RawImage>();
+  engine::Console::Capture capture;
+  engine::Engine::Step(1.0f / 60);
+  EXPECT_FALSE(wave->drawnTexture());
+  EXPECT_EQ(capture.texts(engine::LogType::Warning).size(), 1u);
 }
 
 TEST_F(WaveformTest, AClickAtTheCentreOfTheTrackGivesOneHalf) {

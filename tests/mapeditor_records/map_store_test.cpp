@@ -114,6 +114,27 @@ TEST_F(MapStoreTest, ADamagedFileLoadsAsNoMapWithAWarningAndIsKeptAside) {
   EXPECT_EQ(MapRecordsTest::ReadAll(MapStore::PathOf("x") + ".damaged"), damaged[std::size(damaged) - 1]);
 }
 
+TEST_F(MapStoreTest, AMapLoadsUnderTheNameItIsKeptUnderAndSavesBackThere) {
+  // A file without a name, or with another song's, is still the map of the song it is kept for.
+  const struct {
+    const char* bytes;
+  } files[] = {{R"({"time":30,"listData":[]})"}, {R"({"name":"other","time":30,"listData":[]})"}, {R"({"name":null})"}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.bytes);
+    MapRecordsTest::WriteAll(MapStore::PathOf("mine"), f.bytes);
+    MapRecordsTest::WriteAll(MapStore::PathOf("other"), "other's map");
+    std::optional<AudioClipTrackInfo> song = ImitateDataToolkit::LoadPlayerDataByJSON("mine");
+    ASSERT_TRUE(song);
+    EXPECT_EQ(song->name, "mine");
+    song->AddElement(ElementInfo(1, 2, ElementActionInfo(2, 1).ToJson()));
+    const std::optional<AudioClipTrackInfo> again = ImitateDataToolkit::LoadPlayerDataByJSON("mine");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->listData.size(), 1u);
+    EXPECT_EQ(MapRecordsTest::ReadAll(MapStore::PathOf("other")), "other's map");
+    EXPECT_FALSE(fs::exists(MapStore::PathOf("")));
+  }
+}
+
 TEST_F(MapStoreTest, AWarningNeverCarriesControlCharactersOfTheName) {
   const std::string name = "evil\nname\x1b[31m";
   MapRecordsTest::WriteAll(MapStore::PathOf(name), "not json");
