@@ -80,11 +80,6 @@ Transform* UISelectInterfacce::CursorTrans() {
 
 bool UISelectInterfacce::IsRemoteMode() { return AppConfig::SYSTEM_PLATFORM == 1; }
 
-bool UISelectInterfacce::IsCurrent() const {
-  Transform* current = CurSelectTrans.get();
-  return current && current == SelectTrans.get();
-}
-
 Transform& UISelectInterfacce::Highlight() const {
   Transform* t = SelectTrans.get();
   if (!t) throw std::logic_error("the focus item on " + name() + " has no SelectTrans");
