@@ -5,13 +5,20 @@
 //   BM_FocusFrame         one engine frame over 500 focus items (group items and buttons, one of
 //                         them current, remote mode, no key down): the per-frame step of the
 //                         focus model; its baseline is the plain loop
-//   BM_EmptyFrame         one engine frame with no component at all: what a frame costs the
-//                         focus frame before any item is stepped
+//   BM_FocusItemsFlagLoop the same 500 focus components, one flag check each: what reading the
+//                         items costs without a call per item
+//   BM_IdleFrame          one engine frame over 500 components whose Update does nothing: the
+//                         engine's share of the focus frame
+//   BM_EmptyFrame         one engine frame with no component at all, and
+//   BM_CursorFrame        one with only the shared cursor made (its overlay canvas follows the
+//                         screen every frame): what the focus frame costs before any item is stepped
 //
 //   BM_BareQrencode       QRcode_encodeString of a typical text and the scaling loop writing the
 //                         512 x 512 pixels of the code
 //   BM_QRCodeUtils        QRCodeUtils::GenerateQRImage of the same text, 512 x 512: the applied
 //                         texture; its baseline is the bare encoder with its loop
+//
+// Run with --keep_heap to have the allocator keep what a run gives back (see main).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <qrencode.h>
@@ -82,7 +89,8 @@ BENCHMARK(BM_PlainFocusLoop);
 
 // 500 controls under one root, as a long list on a screen builds them: each a UI object with a
 // hidden highlight child; every other one a group item, the rest buttons.
-void BuildFocusScreen() {
+std::vector<UISelectInterfacce*> BuildFocusScreen() {
+  std::vector<UISelectInterfacce*> items;
   engine::GameObject* root = engine::GameObject::CreateWith<engine::RectTransform>("Screen");
   for (int i = 0; i < kItems; ++i) {
     const std::string name = "Item" + std::to_string(i);
@@ -103,7 +111,9 @@ void BuildFocusScreen() {
     }
     focus->SelectTrans = highlight->transform();
     if (i == kCurrent) focus->OnSelect(nullptr);
+    items.push_back(focus);
   }
+  return items;
 }
 
 void BM_FocusFrame(benchmark::State& state) {
@@ -117,6 +127,41 @@ void BM_FocusFrame(benchmark::State& state) {
   engine::Engine::ResetForTests();
 }
 BENCHMARK(BM_FocusFrame);
+
+// The same 500 focus components, in the order the frame steps them, with one flag check each: what
+// touching the items costs before the focus model does anything with them.
+void BM_FocusItemsFlagLoop(benchmark::State& state) {
+  engine::Engine::ResetForTests();
+  engine::Time::UseManualClock(true);
+  AppConfig::SYSTEM_PLATFORM = 1;
+  const std::vector<UISelectInterfacce*> items = BuildFocusScreen();
+  engine::Engine::Step(0.016f);
+  for (auto _ : state) {
+    int enabled = 0;
+    for (UISelectInterfacce* item : items) enabled += item->isActiveAndEnabled();
+    benchmark::DoNotOptimize(enabled);
+  }
+  state.SetItemsProcessed(state.iterations() * kItems);
+  engine::Engine::ResetForTests();
+}
+BENCHMARK(BM_FocusItemsFlagLoop);
+
+// The engine's own floor: a frame over 500 components whose Update does nothing.
+class Idle : public engine::Component {
+ public:
+  __attribute__((noinline)) void Update() override { benchmark::ClobberMemory(); }
+};
+
+void BM_IdleFrame(benchmark::State& state) {
+  engine::Engine::ResetForTests();
+  engine::Time::UseManualClock(true);
+  for (int i = 0; i < kItems; ++i) engine::GameObject::Create("o")->AddComponent<Idle>();
+  engine::Engine::Step(0.016f);
+  for (auto _ : state) engine::Engine::Step(0.016f);
+  state.SetItemsProcessed(state.iterations() * kItems);
+  engine::Engine::ResetForTests();
+}
+BENCHMARK(BM_IdleFrame);
 
 void BM_EmptyFrame(benchmark::State& state) {
   engine::Engine::ResetForTests();
