@@ -38,10 +38,6 @@ void UISelectBase::OnDeselect() {
   if (actionUnSelect) actionUnSelect();
 }
 
-void UISelectBase::Update() {
-  if (IsCurrent()) FollowWithCursor();
-}
-
 void UISelectBase::OnDisable() {
   HideHighlight();
   if (!IsCurrent()) return;

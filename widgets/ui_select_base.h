@@ -42,6 +42,7 @@ class UISelectBase : public UISelectInterfacce {
   }
 
  private:
-  void Update() override;
+  // The cursor follows the current item; the OK keys are not this item's.
+  void StepAsCurrent() override { FollowWithCursor(); }
   void OnDisable() override;
 };

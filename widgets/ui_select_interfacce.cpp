@@ -80,11 +80,6 @@ Transform* UISelectInterfacce::CursorTrans() {
 
 bool UISelectInterfacce::IsRemoteMode() { return AppConfig::SYSTEM_PLATFORM == 1; }
 
-bool UISelectInterfacce::IsCurrent() const {
-  Transform* current = CurSelectTrans.get();
-  return current && current == SelectTrans.get();
-}
-
 Transform& UISelectInterfacce::Highlight() const {
   Transform* t = SelectTrans.get();
   if (!t) throw std::logic_error("the focus item on " + name() + " has no SelectTrans");
@@ -116,7 +111,10 @@ void UISelectInterfacce::FollowWithCursor() const {
   if (!highlight) return;
   Transform* cursor = CursorTrans();
   cursor->set_position(highlight->position());
-  cursor->set_localScale(highlight->localScale());
+  // The move has just told the cursor's transform it changed; the same scale again, as on nearly
+  // every frame, would only tell it a second time.
+  const engine::Vector3 scale = highlight->localScale();
+  if (!(cursor->localScale() == scale)) cursor->set_localScale(scale);
 }
 
 void UISelectInterfacce::ClearSelectionIfMine() const {

@@ -61,7 +61,12 @@ class UISelectInterfacce : public engine::Component, public engine::ISelectHandl
 
   // Remote mode, read anew each time: the platform sign may arrive later from the backend.
   static bool IsRemoteMode();
-  bool IsCurrent() const;
+  // Asked of every item every frame, so defined here: the handle compares addresses before it
+  // reads its target's life, and the items that are not current read nothing but themselves.
+  bool IsCurrent() const {
+    engine::Transform* current = CurSelectTrans.get();
+    return current && SelectTrans == current;
+  }
   // The highlight transform; a clear error when the item was set up without one.
   engine::Transform& Highlight() const;
   // Hides the highlight if it is still there (it may go first when the screen is destroyed).
@@ -78,12 +83,19 @@ class UISelectInterfacce : public engine::Component, public engine::ISelectHandl
   void ClearSelectionIfMine() const;
   // The per-frame step of the items that answer the OK keys.
   void StepOkKeysAndCursor();
+  // What the current item does each frame; an item kind that does not answer the OK keys only
+  // has the cursor follow it.
+  virtual void StepAsCurrent() { StepOkKeysAndCursor(); }
   // Whether the event system's input module submits this frame's press to this item's object.
   bool SubmittedByEventSystem() const;
 
   void OnCloned(const engine::CloneMap& map) override { SelectTrans.Remap(map); }
 
  private:
-  void Update() override { StepOkKeysAndCursor(); }
+  // One frame call for every kind of item: a screen's mixed items all run this same code, which
+  // the processor predicts from one item to the next, and only the current one goes further.
+  void Update() final {
+    if (IsCurrent()) StepAsCurrent();
+  }
   void OnDisable() override;
 };

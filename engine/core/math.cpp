@@ -5,6 +5,14 @@ namespace engine {
 namespace {
 constexpr float kDeg2Rad = 3.14159265358979f / 180.0f;
 constexpr float kRad2Deg = 180.0f / 3.14159265358979f;
+
+// Inlined where matrices are built: three calls returning vectors through memory cost a TRS four
+// times what its arithmetic does.
+inline Vector3 Rotate(const Quaternion& q, Vector3 v) {
+  Vector3 u{q.x, q.y, q.z};
+  Vector3 t = Vector3::Cross(u, v) * 2.0f;
+  return v + t * q.w + Vector3::Cross(u, t);
+}
 }  // namespace
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
@@ -21,11 +29,7 @@ Quaternion Quaternion::Euler(float ex, float ey, float ez) {
   return AngleAxis(ey, Vector3::Up()) * AngleAxis(ex, Vector3::Right()) * AngleAxis(ez, Vector3::Forward());
 }
 
-Vector3 Quaternion::operator*(Vector3 v) const {
-  Vector3 u{x, y, z};
-  Vector3 t = Vector3::Cross(u, v) * 2.0f;
-  return v + t * w + Vector3::Cross(u, t);
-}
+Vector3 Quaternion::operator*(Vector3 v) const { return Rotate(*this, v); }
 
 Vector3 Quaternion::EulerAngles() const {
   // Inverse of Euler(): rotation matrix R = Ry * Rx * Rz.
@@ -51,9 +55,9 @@ Vector3 Quaternion::EulerAngles() const {
 
 Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion r, Vector3 s) {
   Matrix4x4 out;
-  Vector3 cx = r * Vector3{s.x, 0, 0};
-  Vector3 cy = r * Vector3{0, s.y, 0};
-  Vector3 cz = r * Vector3{0, 0, s.z};
+  Vector3 cx = Rotate(r, {s.x, 0, 0});
+  Vector3 cy = Rotate(r, {0, s.y, 0});
+  Vector3 cz = Rotate(r, {0, 0, s.z});
   float v[16] = {cx.x, cx.y, cx.z, 0, cy.x, cy.y, cy.z, 0, cz.x, cz.y, cz.z, 0, t.x, t.y, t.z, 1};
   std::copy(v, v + 16, out.m);
   return out;

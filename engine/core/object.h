@@ -88,7 +88,9 @@ class Ref {
   T& operator*() const { return *operator->(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
-  bool operator==(const T* p) const { return get() == p; }
+  // The address is compared before the life is read: asking a handle whether it is some other
+  // object (a per-frame question of many handles) touches no memory but the handle's own.
+  bool operator==(const T* p) const { return p ? ptr_ == p && get() != nullptr : get() == nullptr; }
   template <class U>
   bool operator==(const Ref<U>& o) const { return get() == o.get(); }
   void reset() { *this = Ref(); }
