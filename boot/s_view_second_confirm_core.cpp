@@ -130,6 +130,10 @@ engine::Routine SViewSecondConfirmCore::WaitForSelectBtn() {
 }
 
 void SViewSecondConfirmCore::Close(Action callback) {
+  // The first press decides: the object stays until the end of the frame, and a later press would
+  // run a callback again ("重连" twice means two requests in flight).
+  if (closed) return;
+  closed = true;
   engine::Ref<SViewSecondConfirmCore> self(this);
   // The object goes at the end of the frame; a callback that asks for the dialog again gets a new one.
   if (Ins == this) Ins.reset();

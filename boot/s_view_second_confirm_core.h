@@ -63,6 +63,7 @@ class SViewSecondConfirmCore : public engine::Component {
   void Close(Action callback);
 
   bool IsFocusOk = false;
+  bool closed = false;
   SECOND_CONFIRM_TYPE_CORE em_type = SECOND_CONFIRM_TYPE_CORE::OK_CANCEL;
   static engine::Ref<SViewSecondConfirmCore> Ins;
 };

@@ -114,14 +114,17 @@ void TestHotfixVersion::OnHotfixComplete(const std::shared_ptr<engine::WebReques
     return;
   }
   engine::Debug::Log("LoadHotFix: Loaded");
-  pendingPackage = req->text();
-  auto sig = engine::WebRequest::Get(engine::PackageSignature::SignaturePath(packageUrl));
+  // The bytes travel with their own signature request: a check asked for while this one is in
+  // flight downloads beside it and must not take these bytes, nor leave this one without them.
+  auto sig = engine::WebRequest::Get(engine::PackageSignature::SignaturePath(req->url()));
   sig->set_stallTimeout(kTimeoutSeconds);
-  sig->Send([this](const std::shared_ptr<engine::WebRequest>& r) { OnSignatureComplete(r); });
+  sig->Send([this, package = req->text()](const std::shared_ptr<engine::WebRequest>& r) {
+    OnSignatureComplete(r, package);
+  });
 }
 
-void TestHotfixVersion::OnSignatureComplete(const std::shared_ptr<engine::WebRequest>& req) {
-  const std::string package = std::exchange(pendingPackage, std::string());
+void TestHotfixVersion::OnSignatureComplete(const std::shared_ptr<engine::WebRequest>& req,
+                                            const std::string& package) {
   if (req->result() != engine::WebResult::Success) {
     engine::Debug::LogError(std::string("LoadHotFix: no signature: ") + engine::ToString(req->result()) + " " +
                             req->url());

@@ -39,7 +39,7 @@ class TestHotfixVersion : public SubManagerCore<TestHotfixVersion> {
   void TestVer();
   void LoadHotFix();
   void OnHotfixComplete(const std::shared_ptr<engine::WebRequest>& req);
-  void OnSignatureComplete(const std::shared_ptr<engine::WebRequest>& req);
+  void OnSignatureComplete(const std::shared_ptr<engine::WebRequest>& req, const std::string& package);
   // Writes the package, its signature and "ver.txt"; throws when the storage refuses one.
   void Store(const std::string& package, const std::string& signature) const;
   void Updated();
@@ -56,8 +56,6 @@ class TestHotfixVersion : public SubManagerCore<TestHotfixVersion> {
   std::string curVerAsset;
   Action OnTestOver;
 
-  // The package bytes of the download in flight, kept until its signature has arrived.
-  std::string pendingPackage;
   std::string packageUrl;
   static Action QuitCallback;
 };

@@ -64,6 +64,7 @@ TEST_F(LocalBackendTest, AWrongOrMissingSignatureGetsANegativeCode) {
       base + "&sign=" + sign + "&sign=" + sign,       // two signatures
       base + "&userId=7&sign=" + sign,                // an argument the signature does not cover
       base.substr(0, base.size() - 1) + "1&sign=" + sign,  // a changed argument
+      base + "&sign=\xC3\xA9" + sign.substr(2),     // bytes outside ASCII in the signature
   };
   for (auto& u : refused) {
     auto r = Download(u);

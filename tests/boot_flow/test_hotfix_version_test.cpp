@@ -110,6 +110,20 @@ TEST_F(TestHotfixVersionTest, AFirstCheckDownloadsAndASecondFindsNoUpdate) {
   EXPECT_EQ(peer.Hits(kPackagePath), 1);
 }
 
+// The logic may ask for a check while one is still downloading: each download is checked against
+// its own signature, and the package the first stores is no reason for a dialog in the second.
+TEST_F(TestHotfixVersionTest, ASecondCheckDuringADownloadStoresThePackageWithoutADialog) {
+  Start();
+  Start();
+  ASSERT_TRUE(RunUntil([&] { return peer.Hits(kSigPath) == 2 && done > 0; }));
+  RunIdle(2);
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_EQ(CountPrefix("LoadHotFix: the package is refused"), 0);
+  EXPECT_EQ(Read(stored()), package);
+  EXPECT_EQ(Read(storedSig()), keys.Sign(package));
+  EXPECT_EQ(Read(verTxt()), kVerTxt);
+}
+
 // A zip archive holding one entry.
 std::string ZipWith(const std::string& name, const std::string& bytes) {
   zip_error_t err;

@@ -79,6 +79,45 @@ TEST_F(ConfirmDialogTest, OneOkPressRunsTheCallbackOnce) {
   }
 }
 
+// A dialog goes at the end of its frame: a second press that reaches it before then (the logic
+// calling its buttons, or a callback pressing again) runs no callback a second time.
+TEST_F(ConfirmDialogTest, PressesAfterTheFirstInItsFrameRunNothing) {
+  struct Case {
+    const char* name;
+    void (SViewSecondConfirmCore::*first)();
+    void (SViewSecondConfirmCore::*second)();
+    int oks, cancels;
+  };
+  using D = SViewSecondConfirmCore;
+  for (Case c : std::vector<Case>{{"OK twice", &D::OnBtnSure, &D::OnBtnSure, 1, 0},
+                                  {"OK then Cancel", &D::OnBtnSure, &D::OnBtnCancel, 1, 0},
+                                  {"Cancel then OK", &D::OnBtnCancel, &D::OnBtnSure, 0, 1}}) {
+    SCOPED_TRACE(c.name);
+    int oks = 0, cancels = 0;
+    Open(Type::OK_CANCEL, [&] { ++oks; }, [&] { ++cancels; });
+    SViewSecondConfirmCore* d = dialog();
+    (d->*c.first)();
+    (d->*c.second)();
+    EXPECT_EQ(oks, c.oks);
+    EXPECT_EQ(cancels, c.cancels);
+    Frames(1);
+    EXPECT_EQ(dialog(), nullptr);
+  }
+  // "重连" whose retry fails at once opens a new dialog; pressing the old one again reaches neither.
+  int retries = 0;
+  std::function<void()> retry;
+  retry = [&] {
+    ++retries;
+    Open(Type::OK_CANCEL, retry);
+  };
+  Open(Type::OK_CANCEL, retry);
+  SViewSecondConfirmCore* old = dialog();
+  old->OnBtnSure();
+  old->OnBtnSure();
+  EXPECT_EQ(retries, 1);
+  EXPECT_NE(dialog(), old);
+}
+
 TEST_F(ConfirmDialogTest, TheLayoutFollowsTheType) {
   struct Case {
     Type type;

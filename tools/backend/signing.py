@@ -47,4 +47,6 @@ def check_query(query, key):
     arguments = dict(pairs)
     if len(signs) != 1:
         return False, arguments
-    return hmac.compare_digest(signs[0][1], sign(pairs, key)), arguments
+    # Compared as bytes: a text comparison refuses characters outside ASCII by raising.
+    given = signs[0][1].encode("latin-1", "replace")
+    return hmac.compare_digest(given, sign(pairs, key).encode("ascii")), arguments
