@@ -5,6 +5,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
+#include "engine/render/software_geometry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_mask_2d.h"
@@ -31,6 +32,11 @@ const Camera* CameraOf(const Canvas* c) {
 }
 
 }  // namespace
+
+SceneDrawer::SceneDrawer(SDL_Renderer* renderer) : renderer_(renderer), textures_(renderer), view_(textures_) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 void SceneDrawer::Draw() {
   SDL_GetRendererOutputSize(renderer_, &width_, &height_);
@@ -175,6 +181,8 @@ void SceneDrawer::AppendTriangles(SDL_Texture* texture, std::span<const SDL_Vert
 }
 
 void SceneDrawer::Flush() {
+  if (software_ && !indices_.empty())
+    FitSoftwareTexelRange(verts_, indices_, batchTexture_, clipped_ ? clip_ : SDL_Rect{0, 0, width_, height_});
   if (!indices_.empty()) {
     SDL_RenderGeometry(renderer_, batchTexture_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));

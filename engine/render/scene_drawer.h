@@ -32,7 +32,7 @@ class Transform;
 
 class SceneDrawer {
  public:
-  explicit SceneDrawer(SDL_Renderer* renderer) : renderer_(renderer), textures_(renderer), view_(textures_) {}
+  explicit SceneDrawer(SDL_Renderer* renderer);
 
   // Draws one picture over the renderer's whole output.
   void Draw();
@@ -56,6 +56,8 @@ class SceneDrawer {
   bool PushMask(const RectMask2D& mask, const Projection& p);
 
   SDL_Renderer* renderer_;
+  // Whether the renderer draws in software, whose texel arithmetic needs large triangles cut.
+  bool software_ = false;
   TextureCache textures_;
   CameraView view_;
   int width_ = 0, height_ = 0;

@@ -28,5 +28,12 @@ void ClipToDepth(ViewPolygon& polygon, float near, float far);
 // A polygon whose coordinates are not finite is dropped; one that repeats the texture more than
 // 256 times along an axis is not cut along it, its coordinates there clamped into [0, 1].
 std::vector<ViewPolygon> WrapTextureCoordinates(const ViewPolygon& polygon);
+// A coordinate of a view vertex: its position's x or y, or its texture coordinates' u or v.
+enum class ViewAxis { X, Y, U, V };
+// Cuts the polygon to lo <= axis <= hi; empties it when nothing is left.
+void ClipBetween(ViewPolygon& polygon, ViewAxis axis, float lo, float hi);
+// The pieces cut further at every whole multiple of `step` along the axis; colours and the other
+// coordinates are interpolated along the cut edges, and the cut coordinate is the multiple exactly.
+std::vector<ViewPolygon> CutAtMultiples(std::vector<ViewPolygon> pieces, ViewAxis axis, float step);
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_event_data.h"
+#include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -247,6 +248,34 @@ TEST_F(UiScriptTest, TheLogicMovesTheSelection) {
   EXPECT_EQ(Eval("EventSystem.current.currentSelectedGameObject == target"), "true");
   Run("target:GetComponent('Button').interactable = false");
   EXPECT_FALSE(GameObject::Find("Target")->GetComponent<engine::Button>()->interactable());
+}
+
+// A viewport the script masks: pointer hits on what lies under it count only inside it, until the
+// script turns the mask off.
+TEST_F(UiScriptTest, TheLogicMasksAViewport) {
+  BuildScreen();
+  Run(R"(
+    viewport = GameObject.CreateUI('Viewport', canvasGo.transform)
+    viewport.transform.sizeDelta = {x = 100, y = 50}
+    mask = viewport:AddComponent('RectMask2D')
+    item = GameObject.CreateUI('Item', viewport.transform)
+  )");
+  GameObject* viewport = GameObject::Find("Canvas/Viewport");
+  ASSERT_NE(viewport, nullptr);
+  auto* mask = viewport->GetComponent<engine::RectMask2D>();
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(Eval("viewport:GetComponent('RectMask2D') == mask"), "true");
+  EXPECT_EQ(Eval("mask.rectTransform == viewport.transform"), "true");
+
+  const engine::Rect box = mask->ScreenBox(nullptr);
+  ASSERT_FLOAT_EQ(box.width, 100);
+  const engine::Transform* item = GameObject::Find("Canvas/Viewport/Item")->transform();
+  const engine::Vector2 inside{box.x + 50, box.y + 25}, outside{box.x + 150, box.y + 25};
+  EXPECT_TRUE(engine::RectMask2D::PassesMasks(item, inside, nullptr));
+  EXPECT_FALSE(engine::RectMask2D::PassesMasks(item, outside, nullptr));
+  Run("mask.enabled = false");
+  EXPECT_FALSE(mask->enabled());
+  EXPECT_TRUE(engine::RectMask2D::PassesMasks(item, outside, nullptr));
 }
 
 }  // namespace

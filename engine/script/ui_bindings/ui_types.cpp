@@ -24,6 +24,7 @@
 #include "engine/ui/layout_element.h"
 #include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/raw_image.h"
+#include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/scrollbar.h"
@@ -351,6 +352,8 @@ void RegisterSelectables(TypeRegistry& types) {
 }
 
 void RegisterScrollRect(TypeRegistry& types) {
+  // The viewport's clip: switched on and off through its `enabled`.
+  types.Add<RectMask2D, UIBehaviour>("RectMask2D");
   types.Add<ScrollRect, UIBehaviour>("ScrollRect")
       .Property("onValueChanged", [](ScrollRect* s) { return EventOf(s, Self(s).onValueChanged); })
       .Property("content", &ScrollRect::content, &ScrollRect::set_content)
@@ -401,6 +404,7 @@ void RegisterComponentNames() {
   ComponentTypes::Register<Slider>("Slider");
   ComponentTypes::Register<Scrollbar>("Scrollbar");
   ComponentTypes::Register<ScrollRect>("ScrollRect");
+  ComponentTypes::Register<RectMask2D>("RectMask2D");
   ComponentTypes::Register<InputField>("InputField");
 }
 
