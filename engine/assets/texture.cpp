@@ -1,7 +1,9 @@
 #include "engine/assets/texture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace engine {
@@ -33,6 +35,24 @@ int MipLevels(int width, int height) {
 }
 
 float Unit(uint8_t v) { return static_cast<float>(v) / 255.0f; }
+
+struct FreeBytes {
+  void operator()(uint8_t* p) const { std::free(p); }
+};
+
+// calloc: memory fresh from the system is zero already and is not written twice.
+std::shared_ptr<uint8_t[]> Zeros(size_t size) {
+  auto* p = static_cast<uint8_t*>(std::calloc(std::max<size_t>(size, 1), 1));
+  if (!p) throw std::bad_alloc();
+  return {p, FreeBytes{}};
+}
+
+std::shared_ptr<uint8_t[]> CopyOf(const uint8_t* from, size_t size) {
+  auto* p = static_cast<uint8_t*>(std::malloc(std::max<size_t>(size, 1)));
+  if (!p) throw std::bad_alloc();
+  std::memcpy(p, from, size);
+  return {p, FreeBytes{}};
+}
 }  // namespace
 
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
@@ -41,11 +61,56 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
       format_(format),
       bpp_(BytesPerPixel(format)),
       mipmapCount_(mipChain ? MipLevels(width, height) : 1),
-      data_(Offset(0, height_)),
-      applied_(data_.size()) {}
+      pixels_(Zeros(Offset(0, height_))) {}
+
+Texture2D::Texture2D(const Texture2D& other)
+    : name(other.name),
+      width_(other.width_),
+      height_(other.height_),
+      format_(other.format_),
+      bpp_(other.bpp_),
+      mipmapCount_(other.mipmapCount_),
+      updateCount_(other.updateCount_) {
+  if (other.pixels_) pixels_ = CopyOf(other.pixels_.get(), other.bytes());
+  if (other.applied_)
+    applied_ = other.applied_ == other.pixels_ ? pixels_ : CopyOf(other.applied_.get(), other.bytes());
+}
+
+Texture2D& Texture2D::operator=(const Texture2D& other) {
+  if (this != &other) *this = Texture2D(other);
+  return *this;
+}
+
+Texture2D::Texture2D(Texture2D&& other) noexcept = default;
+Texture2D& Texture2D::operator=(Texture2D&& other) noexcept = default;
+Texture2D::~Texture2D() = default;
+
+void Texture2D::Unshare(bool keepPixels) {
+  if (!applied_ || applied_ != pixels_) return;
+  // The snapshot keeps its buffer, so that what the renderer holds stays where it is.
+  if (keepPixels) {
+    pixels_ = CopyOf(applied_.get(), bytes());
+  } else {
+    auto* p = static_cast<uint8_t*>(std::malloc(std::max<size_t>(bytes(), 1)));
+    if (!p) throw std::bad_alloc();
+    pixels_ = Buffer(p, FreeBytes{});
+  }
+}
+
+std::span<uint8_t> Texture2D::GetRawTextureData() {
+  Unshare(true);
+  return {pixels_.get(), bytes()};
+}
+
+std::span<const uint8_t> Texture2D::appliedData() const {
+  if (applied_) return {applied_.get(), bytes()};
+  if (!pixels_) return {};
+  if (!unapplied_) unapplied_ = Zeros(bytes());
+  return {unapplied_.get(), bytes()};
+}
 
 void Texture2D::Write(size_t offset, const Color32& c) {
-  uint8_t* p = data_.data() + offset;
+  uint8_t* p = pixels_.get() + offset;
   switch (format_) {
     case TextureFormat::Alpha8:
       p[0] = c.a;
@@ -60,7 +125,7 @@ void Texture2D::Write(size_t offset, const Color32& c) {
 }
 
 Color32 Texture2D::Read(size_t offset) const {
-  const uint8_t* p = data_.data() + offset;
+  const uint8_t* p = pixels_.get() + offset;
   switch (format_) {
     case TextureFormat::Alpha8:
       return {255, 255, 255, p[0]};
@@ -79,6 +144,7 @@ Color Texture2D::GetPixel(int x, int y) const {
 
 void Texture2D::SetPixel(int x, int y, Color color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  Unshare(true);
   Write(Offset(x, y), Color32::From(color));
 }
 
@@ -93,23 +159,26 @@ void Texture2D::SetPixels32(std::span<const Color32> colors) {
   if (colors.size() != count)
     throw std::invalid_argument("SetPixels32 needs " + std::to_string(count) + " colours, got " +
                                 std::to_string(colors.size()));
+  Unshare(false);  // every pixel is written below
   if (format_ == TextureFormat::RGBA32) {
     static_assert(sizeof(Color32) == 4);
-    std::memcpy(data_.data(), colors.data(), data_.size());
+    std::memcpy(pixels_.get(), colors.data(), bytes());
     return;
   }
   for (size_t i = 0; i < count; ++i) Write(i * static_cast<size_t>(bpp_), colors[i]);
 }
 
 void Texture2D::LoadRawTextureData(std::span<const uint8_t> data) {
-  if (data.size() < data_.size())
-    throw std::invalid_argument("LoadRawTextureData needs " + std::to_string(data_.size()) + " bytes, got " +
+  if (data.size() < bytes())
+    throw std::invalid_argument("LoadRawTextureData needs " + std::to_string(bytes()) + " bytes, got " +
                                 std::to_string(data.size()));
-  std::memcpy(data_.data(), data.data(), data_.size());
+  Unshare(false);
+  std::memcpy(pixels_.get(), data.data(), bytes());
 }
 
 void Texture2D::Apply(bool /*updateMipmaps*/) {
-  applied_ = data_;
+  applied_ = pixels_;
+  unapplied_.reset();
   ++updateCount_;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,6 +32,12 @@ class Texture2D {
   // A texture filled with zero bytes. Throws std::invalid_argument when a size is not in
   // 1..kMaxSize or the format is unknown.
   Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = true);
+  // A copy has pixels and an applied snapshot of its own; a moved-from texture has no pixels.
+  Texture2D(const Texture2D& other);
+  Texture2D& operator=(const Texture2D& other);
+  Texture2D(Texture2D&& other) noexcept;
+  Texture2D& operator=(Texture2D&& other) noexcept;
+  ~Texture2D();
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -57,21 +64,29 @@ class Texture2D {
   void LoadRawTextureData(const void* data, size_t size) {
     LoadRawTextureData(std::span<const uint8_t>(static_cast<const uint8_t*>(data), size));
   }
-  // The pixels in the texture's format, writable in place.
-  std::span<uint8_t> GetRawTextureData() { return data_; }
-  std::span<const uint8_t> GetRawTextureData() const { return data_; }
+  // The pixels in the texture's format, writable in place. After an Apply the pixels move to a
+  // buffer of their own when they next change: a span taken before an Apply is not to be used
+  // after it; ask again.
+  std::span<uint8_t> GetRawTextureData();
+  std::span<const uint8_t> GetRawTextureData() const { return {pixels_.get(), bytes()}; }
 
-  // Hands the current pixels to the renderer (the upload to the GPU).
+  // Hands the current pixels to the renderer (the upload to the GPU). The snapshot shares the
+  // pixels until they next change; only then are they copied.
   void Apply(bool updateMipmaps = true);
   // What the renderer shows: the raw pixels as of the last Apply (zeros before the first), and
-  // how many times Apply has run.
-  std::span<const uint8_t> appliedData() const { return applied_; }
+  // how many times Apply has run. Not for use from two threads at once, like the rest of the class.
+  std::span<const uint8_t> appliedData() const;
   uint32_t updateCount() const { return updateCount_; }
 
  private:
   size_t Offset(int x, int y) const {
     return (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * static_cast<size_t>(bpp_);
   }
+  using Buffer = std::shared_ptr<uint8_t[]>;
+  size_t bytes() const { return pixels_ ? Offset(0, height_) : 0; }
+  // When the snapshot still shares the pixels, gives the pixels a buffer of their own (holding the
+  // same bytes when `keepPixels`, else bytes the caller overwrites whole), so that they may change.
+  void Unshare(bool keepPixels);
   void Write(size_t offset, const Color32& c);
   Color32 Read(size_t offset) const;
 
@@ -80,8 +95,11 @@ class Texture2D {
   TextureFormat format_;
   int bpp_;
   int mipmapCount_;
-  std::vector<uint8_t> data_;
-  std::vector<uint8_t> applied_;
+  Buffer pixels_;
+  // Null before the first Apply; then the pixels themselves, or a copy of them once they changed.
+  Buffer applied_;
+  // Zeros shown before the first Apply, made only when asked for.
+  mutable Buffer unapplied_;
   uint32_t updateCount_ = 0;
 };
 

@@ -1,6 +1,8 @@
 #include <zbar.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -134,6 +136,64 @@ TEST(QRCodeEncoder, BadRequestsAreClearErrors) {
     }
   }
   EXPECT_NO_THROW(QRCodeEncoder::Encode("abc", 21, 21, 0));  // exactly one pixel per module
+}
+
+}  // namespace
+
+namespace {
+
+// Whether pixel (x, row from the top) of a width × height code of `text` with `margin` is dark,
+// from the code drawn at one pixel per module: a square of `scale` pixels per module, centred.
+bool DarkAt(const std::vector<Color32>& grid, int modules, int width, int height, int margin, int x, int fromTop) {
+  const int scale = std::min(width, height) / (modules + 2 * margin);
+  const int left = (width - modules * scale) / 2, top = (height - modules * scale) / 2;
+  const int mx = x - left, my = fromTop - top;
+  if (mx < 0 || my < 0 || mx >= modules * scale || my >= modules * scale) return false;
+  return grid[static_cast<size_t>(modules - 1 - my / scale) * modules + mx / scale] == QRCodeEncoder::kDark;
+}
+
+TEST(QRCodeEncoder, EveryPixelIsItsModulesColourWhereverTheCodeSits) {
+  const std::string text = "https://example.com/?q=rows";
+  const int n = QRCodeEncoder::ModuleCount(text);
+  const std::vector<Color32> grid = QRCodeEncoder::Encode(text, n, n);  // one pixel per module
+  struct Case {
+    int width, height, margin;
+  };
+  for (const Case& c : std::vector<Case>{
+           {n, n, 0},              // the code is the whole image
+           {3 * n + 2, 2 * n, 0},  // fills the height: no light row at all
+           {2 * n, 2 * n + 1, 0},  // the code from the top row, one light row below it
+           {2 * n + 1, 5 * n, 0},  // tall: light rows above and below
+           {4 * n + 3, 4 * n + 3, 3},
+           {7, 7 + 2 * n, 0},      // too narrow, refused below
+       }) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " margin " + std::to_string(c.margin));
+    if (std::min(c.width, c.height) < n + 2 * c.margin) {
+      EXPECT_THROW(QRCodeEncoder::Encode(text, c.width, c.height, c.margin), std::invalid_argument);
+      continue;
+    }
+    const std::vector<Color32> px = QRCodeEncoder::Encode(text, c.width, c.height, c.margin);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        ASSERT_EQ(px[static_cast<size_t>(c.height - 1 - y) * c.width + x],
+                  DarkAt(grid, n, c.width, c.height, c.margin, x, y) ? QRCodeEncoder::kDark : QRCodeEncoder::kLight)
+            << "pixel " << x << ", " << y << " from the top";
+  }
+}
+
+TEST(QRCodeEncoder, EncodesIntoABufferOfExactlyItsSizeOnly) {
+  const std::vector<Color32> expected = QRCodeEncoder::Encode("into", 50, 40, 1);
+  std::vector<uint8_t> bytes(50 * 40 * 4, 7);
+  QRCodeEncoder::EncodeInto("into", 50, 40, 1, bytes);
+  EXPECT_EQ(std::memcmp(bytes.data(), expected.data(), bytes.size()), 0);
+  for (size_t size : {bytes.size() - 1, bytes.size() + 4, size_t{0}}) {
+    std::vector<uint8_t> other(size, 7);
+    EXPECT_THROW(QRCodeEncoder::EncodeInto("into", 50, 40, 1, other), std::invalid_argument) << size;
+    EXPECT_TRUE(std::all_of(other.begin(), other.end(), [](uint8_t b) { return b == 7; })) << size;
+  }
+  std::vector<uint8_t> small(8 * 8 * 4, 7);
+  EXPECT_THROW(QRCodeEncoder::EncodeInto("into", 8, 8, 0, small), std::invalid_argument);  // 21 modules
+  EXPECT_TRUE(std::all_of(small.begin(), small.end(), [](uint8_t b) { return b == 7; }));
 }
 
 }  // namespace

@@ -126,4 +126,61 @@ TEST(Texture2D, RendererSeesPixelsAsOfTheLastApply) {
   EXPECT_EQ(t.appliedData()[0], 17);
 }
 
+// Each way of changing the pixels after an Apply leaves the snapshot as applied, where it was, and
+// changes the pixels as asked; the next Apply shows them.
+TEST(Texture2D, ChangesAfterAnApplyLeaveTheSnapshotInPlace) {
+  struct Case {
+    const char* what;
+    void (*change)(Texture2D&);
+  };
+  for (const Case& c : std::vector<Case>{
+           {"SetPixel", [](Texture2D& t) { t.SetPixel(1, 0, Color::Black()); }},
+           {"SetPixels32", [](Texture2D& t) { t.SetPixels32(Sample(4)); }},
+           {"LoadRawTextureData", [](Texture2D& t) { t.LoadRawTextureData(std::vector<uint8_t>(16, 9)); }},
+           {"GetRawTextureData", [](Texture2D& t) { t.GetRawTextureData()[5] = 77; }},
+       }) {
+    for (TextureFormat format : {TextureFormat::RGB24, TextureFormat::RGBA32}) {
+      SCOPED_TRACE(std::string(c.what) + " bpp " + std::to_string(static_cast<int>(format)));
+      Texture2D t(2, 2, format, false);
+      t.SetPixels32(std::vector<Color32>(4, {10, 20, 30, 255}));
+      t.Apply();
+      const std::vector<uint8_t> applied(t.appliedData().begin(), t.appliedData().end());
+      const uint8_t* where = t.appliedData().data();
+      Texture2D expected = t;  // the same change on a texture never applied since
+      c.change(t);
+      c.change(expected);
+      EXPECT_EQ(t.appliedData().data(), where);
+      EXPECT_EQ(std::vector<uint8_t>(t.appliedData().begin(), t.appliedData().end()), applied);
+      const std::vector<uint8_t> now(t.GetRawTextureData().begin(), t.GetRawTextureData().end());
+      EXPECT_EQ(now, std::vector<uint8_t>(expected.GetRawTextureData().begin(), expected.GetRawTextureData().end()));
+      EXPECT_NE(now, applied);
+      c.change(t);  // a second change before the next Apply
+      t.Apply();
+      EXPECT_EQ(std::vector<uint8_t>(t.appliedData().begin(), t.appliedData().end()), now);
+    }
+  }
+}
+
+TEST(Texture2D, ACopyHasPixelsAndSnapshotOfItsOwn) {
+  Texture2D a(2, 1, TextureFormat::RGBA32, false);
+  a.SetPixel(0, 0, Color::White());
+  a.Apply();
+  Texture2D b = a;
+  EXPECT_EQ(b.updateCount(), 1u);
+  EXPECT_NE(b.appliedData().data(), a.appliedData().data());
+  b.SetPixel(0, 0, Color::Black());
+  b.Apply();
+  EXPECT_EQ(a.GetPixels32()[0], (Color32{255, 255, 255, 255}));
+  EXPECT_EQ(a.appliedData()[0], 255);
+  EXPECT_EQ(b.appliedData()[0], 0);
+  a.GetRawTextureData()[1] = 5;  // and the other way round
+  EXPECT_EQ(b.GetPixels32()[0], (Color32{0, 0, 0, 255}));
+  Texture2D c(1, 1);
+  c = a;  // assigned, not applied since
+  a.SetPixel(0, 0, Color::Clear());
+  EXPECT_EQ(c.GetPixels32()[0].g, 5);
+  EXPECT_EQ(c.appliedData()[0], 255);
+  EXPECT_EQ(c.appliedData()[1], 255);
+}
+
 }  // namespace
