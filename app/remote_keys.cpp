@@ -41,12 +41,12 @@ std::optional<double> SecondsOf(const std::string& text) {
 
 }  // namespace
 
-std::variant<std::vector<RemoteKeyPress>, std::string> ParseRemoteKeys(const std::string& spec) {
+std::variant<std::vector<RemoteKeyPress>, std::string> ParseRemoteKeys(const std::string& keyList) {
   std::vector<RemoteKeyPress> presses;
   size_t start = 0;
   while (true) {
-    const size_t comma = spec.find(',', start);
-    const std::string item = spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const size_t comma = keyList.find(',', start);
+    const std::string item = keyList.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     const size_t at = item.find('@');
     if (at == std::string::npos) return "a key press reads NAME@SECONDS, not '" + item + "'";
     const auto key = KeyOf(item.substr(0, at));

@@ -19,9 +19,9 @@ struct RemoteKeyPress {
   bool operator==(const RemoteKeyPress&) const = default;
 };
 
-// The presses of `spec`, in time order (presses at the same time keep their written order), or the
+// The presses of `keyList`, in time order (presses at the same time keep their written order), or the
 // text that says what is wrong with it.
-std::variant<std::vector<RemoteKeyPress>, std::string> ParseRemoteKeys(const std::string& spec);
+std::variant<std::vector<RemoteKeyPress>, std::string> ParseRemoteKeys(const std::string& keyList);
 
 // Presses each key in the first frame whose time has reached its time (down in that frame, up in
 // the next), by a frame service of the engine.

@@ -17,7 +17,7 @@ using engine::KeyCode::Escape;
 using engine::KeyCode::Return;
 
 struct Good {
-  const char* spec;
+  const char* keyList;
   std::vector<RemoteKeyPress> presses;
 };
 
@@ -29,16 +29,16 @@ TEST(RemoteKeys, ReadsListsInTimeOrder) {
       {"BACK@0,OK@0", {{Escape, 0}, {Return, 0}}},
   };
   for (auto& c : cases) {
-    auto parsed = ParseRemoteKeys(c.spec);
-    ASSERT_TRUE(std::holds_alternative<std::vector<RemoteKeyPress>>(parsed)) << c.spec;
-    EXPECT_EQ(std::get<std::vector<RemoteKeyPress>>(parsed), c.presses) << c.spec;
+    auto parsed = ParseRemoteKeys(c.keyList);
+    ASSERT_TRUE(std::holds_alternative<std::vector<RemoteKeyPress>>(parsed)) << c.keyList;
+    EXPECT_EQ(std::get<std::vector<RemoteKeyPress>>(parsed), c.presses) << c.keyList;
   }
 }
 
 TEST(RemoteKeys, RefusesWhatItCannotRead) {
-  for (const char* spec : {"", "OK", "OK@", "OK@-1", "OK@six", "OK@6s", "JUMP@1", "OK@6,", "@3", "OK@inf", "OK@nan"}) {
-    auto parsed = ParseRemoteKeys(spec);
-    EXPECT_TRUE(std::holds_alternative<std::string>(parsed)) << spec;
+  for (const char* keyList : {"", "OK", "OK@", "OK@-1", "OK@six", "OK@6s", "JUMP@1", "OK@6,", "@3", "OK@inf", "OK@nan"}) {
+    auto parsed = ParseRemoteKeys(keyList);
+    EXPECT_TRUE(std::holds_alternative<std::string>(parsed)) << keyList;
   }
 }
 
