@@ -28,6 +28,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/guarded_call.h"
 #include "engine/core/settings.h"
+#include "engine/web/trust_anchors.h"
 
 namespace engine {
 
@@ -303,14 +304,6 @@ std::string ResolveUrl(const std::string& url) {
   }
   if (encoded.empty() || encoded.back() != '/') encoded += '/';
   return "file://" + encoded + url.substr(relative.size());
-}
-
-std::string ExtraCaFile() {
-  auto v = Settings::Find("extra_ca_file");
-  if (!v || v->empty()) return {};
-  std::filesystem::path p(*v);
-  if (p.is_relative() && !Settings::Folder().empty()) p = std::filesystem::path(Settings::Folder()) / p;
-  return p.string();
 }
 
 // The system's trust anchors followed by those of `extraFile`, as one PEM text; null when the extra
