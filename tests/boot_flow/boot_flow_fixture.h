@@ -86,12 +86,14 @@ class Peer {
   }
   std::string url(const std::string& path) const { return server.url(path); }
 
-  loopback::Server server;
-
  private:
   mutable std::mutex mu_;
   std::map<std::string, std::deque<Reply>> replies_;
   std::vector<std::string> asked_;
+
+ public:
+  // Last, so that it is destroyed first: its workers stop before the replies and paths they use go.
+  loopback::Server server;
 };
 
 // An Ed25519 key pair as the package signature reads it: the public key and signatures in hex.
