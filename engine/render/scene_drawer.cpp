@@ -160,10 +160,17 @@ void SceneDrawer::Append(const Graphic& g, const Projection& p) {
   const Matrix4x4 m = g.transform()->localToWorldMatrix();
   const int base = static_cast<int>(verts_.size());
   const float h = static_cast<float>(height_);
+  // The tint a control's state lays over the graphic (a button's selected or pressed colour).
+  const Color tint = g.tintColor();
+  const auto tinted = [](uint8_t c, float t) {
+    return static_cast<uint8_t>(std::lround(std::clamp(c * t, 0.0f, 255.0f)));
+  };
   for (const UIVertex& v : mesh.vertices) {
     const Vector3 s = p.ToScreen(m.MultiplyPoint(v.position));
+    const SDL_Color c{tinted(v.color.r, tint.r), tinted(v.color.g, tint.g), tinted(v.color.b, tint.b),
+                      tinted(v.color.a, tint.a)};
     // Engine pictures have y up and textures rows bottom-up; the renderer has both top-down.
-    verts_.push_back(SDL_Vertex{{s.x, h - s.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {v.uv0.x, 1 - v.uv0.y}});
+    verts_.push_back(SDL_Vertex{{s.x, h - s.y}, c, {v.uv0.x, 1 - v.uv0.y}});
   }
   for (int i : mesh.indices) indices_.push_back(base + i);
   triangles_ += mesh.indices.size() / 3;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/render/scene_drawer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/text/font.h"
@@ -31,6 +32,25 @@ TEST_F(PictureTest, AnImageCoversItsRectangleAndNothingOutsideIt) {
   // The edges may be shared half-way by the rasteriser; one pixel beyond them nothing is drawn.
   EXPECT_EQ(LitOutside(box.Inset(-1)), 0);
   EXPECT_GT(Count(box, [](Color32 c) { return SameColor(c, kRed32); }), box.Inset(1).area());
+}
+
+// A control's state tints its graphic in the picture: the remote's focus and a disabled button
+// show as their colours, not as the graphic's own.
+TEST_F(PictureTest, AControlsStateTintsItsGraphic) {
+  RectTransform* canvas = MakeCanvas();
+  Image* face = MakeImage(canvas, {100, 50}, {0, 0}, Color::White());
+  auto* button = face->gameObject()->AddComponent<Button>();
+  button->targetGraphic = face;
+  ColorBlock colors;
+  colors.normalColor = kRed;
+  colors.disabledColor = {0, 0, 1, 1};
+  button->set_colors(colors);
+  const PixelBox box = BoxOf({100, 50}, {0, 0}).Inset(1);
+  Frame();
+  EXPECT_TRUE(AllOf(box, kRed32));
+  button->set_interactable(false);
+  Frame();
+  EXPECT_TRUE(AllOf(box, render_test::kBlue32));
 }
 
 TEST_F(PictureTest, WhatIsNotActiveOrEnabledIsNotDrawn) {
