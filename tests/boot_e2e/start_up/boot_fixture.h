@@ -137,6 +137,13 @@ class BootTest : public LocalBackendTest {
   bool LogicStarted() const { return Logged("HotFix_Project.Main GameStart"); }
 
   // The usage-log and access-log records in the order the backend received them.
+  // Each record is a request of its own, on connections of their own, so two sent one after the
+  // other may arrive the other way round (the order they leave in is the launcher suite's check):
+  // the records are compared as sorted lists, every one arrived once.
+  static std::vector<std::string> Sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  }
   static std::vector<std::string> ReceivedRecords() {
     std::vector<std::string> out;
     for (auto& r : backend().Records())

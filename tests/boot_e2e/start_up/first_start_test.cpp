@@ -69,7 +69,7 @@ TEST_F(FirstStartTest, FromTheLogoThroughTheAgreementToTheSampleLogic) {
       "event hotfix_update", "access 1/5",
   };
   ASSERT_TRUE(Until([&] { return ReceivedRecords().size() >= firstStart.size(); }));
-  EXPECT_EQ(ReceivedRecords(), firstStart);
+  EXPECT_EQ(Sorted(ReceivedRecords()), Sorted(firstStart));
   for (auto& r : backend().Records("usage")) EXPECT_EQ(r["path"], "/logServer/log/ai/" + AppConfig::PROJECT_NAME_LOG);
 
   // The consent went to the analytics service, which was started with its key.
@@ -112,7 +112,7 @@ TEST_F(FirstStartTest, ASecondStartKeepsTheConsentAndThePackageAndHomeQuitsOnCha
       "event hotfix_update", "access 1/5",
   };
   ASSERT_TRUE(Until([&] { return ReceivedRecords().size() >= secondStart.size(); }));
-  EXPECT_EQ(ReceivedRecords(), secondStart);
+  EXPECT_EQ(Sorted(ReceivedRecords()), Sorted(secondStart));
 
   Press(KeyCode::Home);
   EXPECT_TRUE(Logged("HotFix_Project.Main Quit"));

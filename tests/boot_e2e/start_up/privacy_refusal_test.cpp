@@ -39,7 +39,7 @@ TEST_F(PrivacyRefusalTest, ARefusalAsksTheAndroidPartToQuit) {
     ASSERT_TRUE(Until([&] { return ReceivedRecords().size() >= refused.size(); }))
         << ::testing::PrintToString(ReceivedRecords()) << ::testing::PrintToString(console.texts());
     Wait(0.5);
-    EXPECT_EQ(ReceivedRecords(), refused);
+    EXPECT_EQ(Sorted(ReceivedRecords()), Sorted(refused));
     // The view stays until the process ends; nothing else of the boot follows.
     EXPECT_EQ(PrivacyView(), view);
     EXPECT_FALSE(engine::PlayerPrefs::HasKey(ViewPrivacyProtocol::kPreferenceKey));
